@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/AhnentafelRows.h"
@@ -44,7 +45,7 @@ void BM_LoadOwnRows(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     AhnentafelRows::LoadContext ctx =
-        AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_own, g_surnames, g_places, g_groups, {}, {});
+        AhnentafelRows::MakeContext(App().Main().CurrentProfile(), g_own, g_surnames, g_places, g_groups, {}, {});
     n = AhnentafelRows::LoadRows(ctx).size();
   }
   state.counters["rows"] = double(n);
@@ -53,7 +54,7 @@ void BM_LoadOwnRows(benchmark::State& state) {
 void BM_LoadRelativeRows(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_relative, g_surnames,
+    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile(), g_relative, g_surnames,
                                                                   g_places, g_groups, g_maternal, g_paternal);
     AhnentafelRows::Rows rows = AhnentafelRows::LoadRows(ctx);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -72,7 +73,7 @@ void BM_LinkConfirmation(benchmark::State& state) {
     Db()->Execute(QStringLiteral("Delete from DocumentPointers where GroupName = ? and ProfileId <> ?"),
                   {kShared, g_info.Profiles[0].Id});
     state.ResumeTiming();
-    updated = AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile, kShared);
+    updated = AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile(), kShared);
   }
   state.counters["profiles updated"] = updated;
 }
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_own = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   Prepare();
   std::printf("own ahnentafel %d entries, %lld groups; %d relatives of %d entries\n", kOwnEntries,
               static_cast<long long>(g_groups.size()), AhnentafelFixture::Relatives(), kRelativeEntries);

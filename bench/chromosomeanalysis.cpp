@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   MainFrame* frame = bench.window->Frame();
   g_page = frame->SegmentAnalysis();
   frame->SelectPage(Page::ChromosomeAnalysis);
-  MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
+  MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 1);  // rebuilds the painted blocks once
 
   // Ten partitions and ten confirmations on chromosome 1 for the run.
   Database& db = *Db();

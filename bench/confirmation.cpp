@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CurrentProfileSeam.h"
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "core/Profile.h"
@@ -41,7 +42,7 @@ int g_fillRuns = 0, g_joinRuns = 0;
 
 double CpuMs() { return 1000.0 * std::clock() / CLOCKS_PER_SEC; }
 
-qint64 ProfileId() { return App().Main().CurrentProfile->Id; }
+qint64 ProfileId() { return App().Main().CurrentProfile()->Id; }
 
 // Confirmed segments of the profile take groups of its own tree.
 void GiveTreeGroups() {
@@ -63,7 +64,7 @@ void Prepare() {
   for (const QString& g : f.groups)
     if (!g.isEmpty()) g_treeGroups << g;
   GiveTreeGroups();
-  g_groupNames = C::AssociatedGroups(App().Main().CurrentProfile, 1);
+  g_groupNames = C::AssociatedGroups(App().Main().CurrentProfile(), 1);
   RowSetPtr most = Db()->Select(
       QStringLiteral("Select RelativeId, count(*) from ProfileToMatches where ProfileId = ? group by RelativeId "
                      "order by 2 desc limit 1"),
@@ -72,7 +73,7 @@ void Prepare() {
   // The shared-match pair: the relative with the most shared matches, and
   // the one that shares the most of its shared matches with it, so the
   // common list has rows.
-  const qint64 own = App().Main().CurrentProfile->RelativeId;
+  const qint64 own = App().Main().CurrentProfile()->RelativeId;
   RowSetPtr icw = Db()->Select(
       QStringLiteral("Select id, count(*) from (Select RelativeId1 as id from ICWs union all Select RelativeId2 from "
                      "ICWs) where id <> ? group by id order by 2 desc limit 1"),
@@ -103,7 +104,7 @@ void Prepare() {
     g_icwPair = {top, best};
     // Half the common relatives carry one of the associated groups as their
     // family group, as the list keeps only those.
-    const std::vector<qint64> common = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair);
+    const std::vector<qint64> common = C::CommonICWRelatives(App().Main().CurrentProfile(), g_icwPair);
     Database& db = *Db();
     db.Begin();
     Statement family = db.Prepare(
@@ -139,9 +140,9 @@ void Prepare() {
 void BM_AddGroupsOnEntry1(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    const QStringList groups = C::AssociatedGroups(App().Main().CurrentProfile, 1);
+    const QStringList groups = C::AssociatedGroups(App().Main().CurrentProfile(), 1);
     const auto rows =
-        C::SegmentRelatives(App().Main().CurrentProfile, C::ReturnGroupName(App().Main().CurrentProfile, 1));
+        C::SegmentRelatives(App().Main().CurrentProfile(), C::ReturnGroupName(App().Main().CurrentProfile(), 1));
     n = groups.size() + rows.size();
     benchmark::DoNotOptimize(n);
   }
@@ -149,17 +150,17 @@ void BM_AddGroupsOnEntry1(benchmark::State& state) {
 }
 
 void BM_AssociatedGroups(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(C::AssociatedGroups(App().Main().CurrentProfile, 1).size());
+  for (auto _ : state) benchmark::DoNotOptimize(C::AssociatedGroups(App().Main().CurrentProfile(), 1).size());
 }
 
 void BM_SegmentRelatives(benchmark::State& state) {
-  const QString group = C::ReturnGroupName(App().Main().CurrentProfile, 1);
-  for (auto _ : state) benchmark::DoNotOptimize(C::SegmentRelatives(App().Main().CurrentProfile, group).size());
+  const QString group = C::ReturnGroupName(App().Main().CurrentProfile(), 1);
+  for (auto _ : state) benchmark::DoNotOptimize(C::SegmentRelatives(App().Main().CurrentProfile(), group).size());
 }
 
 void BM_CommonICW(benchmark::State& state) {
   size_t n = 0;
-  for (auto _ : state) n = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair).size();
+  for (auto _ : state) n = C::CommonICWRelatives(App().Main().CurrentProfile(), g_icwPair).size();
   state.counters["common"] = static_cast<double>(n);
 }
 
@@ -167,7 +168,7 @@ void BM_SegmentFill(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     const double t0 = CpuMs();
-    n = C::TriangulatedSegments(App().Main().CurrentProfile, g_segmentRelative, g_groupNames).size();
+    n = C::TriangulatedSegments(App().Main().CurrentProfile(), g_segmentRelative, g_groupNames).size();
     g_fillMs += CpuMs() - t0;
     ++g_fillRuns;
   }
@@ -201,8 +202,8 @@ void BM_SegmentSelfJoin(benchmark::State& state) {
 void BM_DisplayICWRelatives(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    n = C::ICWRelativeRows(App().Main().CurrentProfile, C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair),
-                           g_groupNames, false)
+    n = C::ICWRelativeRows(App().Main().CurrentProfile(),
+                           C::CommonICWRelatives(App().Main().CurrentProfile(), g_icwPair), g_groupNames, false)
             .size();
     benchmark::DoNotOptimize(n);
   }
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   Prepare();
   std::printf("tree groups %lld, associated groups of entry 1 %lld, RTF %lld characters\n",
               static_cast<long long>(g_treeGroups.size()), static_cast<long long>(g_groupNames.size()),

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
@@ -133,7 +134,7 @@ void BM_LoadAncestors(benchmark::State& state) {
     RowSetPtr rs = g_loaded->GetAncestor(g_root);
     g_loaded->aId = rs->At(0, QStringLiteral("Id")).IntegerValue();
     g_loaded->rId = g_own;
-    g_loaded->ImportProfile = App().Main().CurrentProfile;
+    g_loaded->ImportProfile = App().Main().CurrentProfile();
     state.ResumeTiming();
     const double t0 = Now();
     const gedcom::WriteOutcome w = g_loaded->LoadAncestors();
@@ -158,7 +159,7 @@ void CaptureStoredRows() {
   g_generated.Restore();
   g_loaded->aId = g_loaded->GetAncestor(g_root)->At(0, QStringLiteral("Id")).IntegerValue();
   g_loaded->rId = g_own;
-  g_loaded->ImportProfile = App().Main().CurrentProfile;
+  g_loaded->ImportProfile = App().Main().CurrentProfile();
   g_loaded->LoadAncestors();
   auto capture = [](const QString& sql, const Params& params, std::vector<QVariantList>& out) {
     RowSetPtr rs = Db()->Select(sql, params);
@@ -230,7 +231,8 @@ class RowsHost : public pasted::Host {
                                            group, id, bold));
   }
   void SaveAhnentafel(bool replaceAll) override { AhnentafelRows::SaveAhnentafel(rows, g_own, replaceAll); }
-  AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_own, {}, {}, {}, {}, {});
+  AhnentafelRows::LoadContext ctx =
+      AhnentafelRows::MakeContext(App().Main().CurrentProfile(), g_own, {}, {}, {}, {}, {});
   AhnentafelRows::Rows rows;
 };
 
@@ -286,7 +288,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = info.Profiles[0].Id;
   profile->RelativeId = g_own = info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
 
   g_scratch = info.Relatives.at(0);
   g_generated.Save();

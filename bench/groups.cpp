@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
@@ -23,7 +24,7 @@ constexpr int kEntries = 2047;
 constexpr int kPaintedRows = 2000;
 
 void BM_AssignGroupNames(benchmark::State& state) {
-  for (auto _ : state) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, g_info.Profiles[0].RelativeId);
+  for (auto _ : state) GroupMethods::AssignGroupNames(App().Main().CurrentProfile(), g_info.Profiles[0].RelativeId);
 }
 
 void BM_PaintColours(benchmark::State& state) {
@@ -32,7 +33,7 @@ void BM_PaintColours(benchmark::State& state) {
     for (int row = 0; row < kPaintedRows; ++row) {
       if (!cached) GroupMethods::ClearGroupColorCache();
       benchmark::DoNotOptimize(
-          GroupMethods::toGroupColor(App().Main().CurrentProfile, g_groups[row % g_groups.size()]));
+          GroupMethods::toGroupColor(App().Main().CurrentProfile(), g_groups[row % g_groups.size()]));
     }
   }
   state.counters["rows"] = kPaintedRows;
@@ -42,7 +43,7 @@ void BM_SegmentGroupChoices(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state)
     n = static_cast<size_t>(
-        GroupMethods::ToGroupChoices(App().Main().CurrentProfile, QStringLiteral("btnSelectGroup")).size());
+        GroupMethods::ToGroupChoices(App().Main().CurrentProfile(), QStringLiteral("btnSelectGroup")).size());
   state.counters["groups"] = static_cast<double>(n);
 }
 
@@ -63,10 +64,10 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   Db()->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   AddSyntheticAhnentafel(profile->RelativeId, kEntries);
-  GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
+  GroupMethods::AssignGroupNames(App().Main().CurrentProfile(), profile->RelativeId);
   RowSetPtr rs =
       Db()->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) g_groups << rs->ColumnAt(0).StringValue();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
@@ -40,7 +41,7 @@ BenchHooks g_hooks;
 const SyntheticProfile& P0() { return g_info.Profiles[0]; }
 
 size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::LinkReading::BySize) {
-  return ICWPanelData::LoadRows(relative, App().Main().CurrentProfile, {}, reading).Rows.size();
+  return ICWPanelData::LoadRows(relative, App().Main().CurrentProfile(), {}, reading).Rows.size();
 }
 
 // The rows read per candidate, as single-row lookups do it, with the
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = P0().Id;
   profile->RelativeId = P0().RelativeId;
-  g_hooks.CurrentProfile = profile;
+  SetTestProfile(profile, g_hooks);
   App().SetMainHooks(&g_hooks);
   App().AppLoaded = true;
 

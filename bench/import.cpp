@@ -44,6 +44,7 @@
 
 #include <sqlite3.h>
 
+#include "CurrentProfileSeam.h"
 #include "common/ImportFileLines.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -204,7 +205,7 @@ void MakeProfileCurrent(const SyntheticInfo& info) {
   p->RelativeId = info.Profiles[0].RelativeId;
   p->ProfileName = QStringLiteral("Profile 0");
   p->MatchKeys.push_back(MatchKey{-1, QStringLiteral("KIT-0"), kSource, p->RelativeId});
-  App().Main().CurrentProfile = p;
+  SetTestProfile(p);
 }
 
 // The project bench_scale keeps for this scale in TARNWICK_BENCH_SCALE_DIR,
@@ -316,7 +317,7 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   rs.reset();
   engine.rIds.clear();
   engine.StartTime = QDateTime::currentDateTime();
-  engine.StartComputations(App().Main().CurrentProfile, engine.CurrentTemplate->Provider,
+  engine.StartComputations(App().Main().CurrentProfile(), engine.CurrentTemplate->Provider,
                            engine.CurrentTemplate->Description, [] { return true; });
   engine.ImportFile = path;
   const qint64 count = ImportFileLines::CountRecords(path);
@@ -512,7 +513,7 @@ bool ImportRound(const Setup& s, const QString& path, const QString& file, const
     if (rate > best->rate) *best = {rate, added, gTook, best->felt};
     best->felt.Add(felt);
   }
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   CloseProject();
   return true;
 }

@@ -28,6 +28,7 @@
 #include <functional>
 #include <random>
 
+#include "CurrentProfileSeam.h"
 #include "core/FalsePositive.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
@@ -86,7 +87,7 @@ bool OpenCopy(const QString& base = g_base) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  app.Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   FalsePositiveMethods::LoadFalsePositives();
   return true;
 }
@@ -207,7 +208,7 @@ qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total
     }
   };
   probe.Start();
-  runner.RunProfile = App().Main().CurrentProfile;
+  runner.RunProfile = App().Main().CurrentProfile();
   // The routines panel's cache, as the window runs them.
   runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
   if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
@@ -569,7 +570,7 @@ std::vector<Case> CleanupCases() {
          std::vector<qint64> ids;
          Statement read = db.Prepare(QStringLiteral("SELECT RelativeId FROM Ahnentafels WHERE Seq = 1"));
          while (read.Next()) ids.push_back(read.Int(0));
-         for (qint64 id : ids) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, id);
+         for (qint64 id : ids) GroupMethods::AssignGroupNames(App().Main().CurrentProfile(), id);
        }},
   };
 }

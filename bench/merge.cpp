@@ -23,6 +23,7 @@
 
 #include <sqlite3.h>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/MergeMethods.h"
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   // The ordinary relative with the most segment and shared-match rows, and another one.
   QString own;
   for (const SyntheticProfile& p : g_info.Profiles) own += (own.isEmpty() ? "" : ",") + QString::number(p.RelativeId);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/MRCAClusterData.h"
@@ -78,7 +79,7 @@ bool Prepare(Database& db) {
       return false;
   if (!db.Commit()) return false;
   db.Execute(QStringLiteral("ANALYZE"));
-  return MRCAClusterData::UpdateFromProfileLocations(App().Main().CurrentProfile) ==
+  return MRCAClusterData::UpdateFromProfileLocations(App().Main().CurrentProfile()) ==
          MRCAClusterData::AddRegionsResult::Added;
 }
 
@@ -90,7 +91,9 @@ int RowOf(const QString& text) {
 
 // ---- The page's work
 
-void SegmentClusters() { benchmark::DoNotOptimize(MRCAClusterData::SegmentMRCAClusters(App().Main().CurrentProfile)); }
+void SegmentClusters() {
+  benchmark::DoNotOptimize(MRCAClusterData::SegmentMRCAClusters(App().Main().CurrentProfile()));
+}
 
 void ExpandLargestSegmentCluster() {
   g_page->ExpandedRow = -1;
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   App().AppLoaded = true;
   // Without a message service installed, "8 Generations?" is answered No.
   if (!Prepare(*Db())) {

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <vector>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/FamilyComparisonData.h"
@@ -98,7 +99,7 @@ void BM_FamilyComparison(benchmark::State& state) {
   const qint64 profileRelative = g_info.Profiles[0].RelativeId;
   size_t common = 0, ancestors = 0;
   for (auto _ : state) {
-    common = static_cast<size_t>(FamilyComparisonData::CommonSurnames(App().Main().CurrentProfile, g_surnames, true,
+    common = static_cast<size_t>(FamilyComparisonData::CommonSurnames(App().Main().CurrentProfile(), g_surnames, true,
                                                                       true, QString(), profileRelative)
                                      .size());
     ancestors = FamilyComparisonData::RelativeAncestors(g_relative).size();
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
 
   // One page per relative; one in ten pages and MRCA notes hold "smith".
   db.Begin();

@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "CurrentProfileSeam.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -123,14 +124,14 @@ int PerCandidatePath(const std::vector<qint64>& candidates) {
     // The five look-ups of a row.
     lookups.Initials[row.ProfileId] = ProfileMethods::ToProfileInitials(row.ProfileId);
     const qint64 own = ProfileMethods::GetProfileRelativeId(row.ProfileId);
-    const auto totals = ICWMethods::ToICWValues(App().Main().CurrentProfile, row.RelativeId, own, true);
+    const auto totals = ICWMethods::ToICWValues(App().Main().CurrentProfile(), row.RelativeId, own, true);
     row.HasTotals = true;
     row.cMs = totals[0];
     row.Segments = static_cast<qint64>(totals[1]);
     row.Largest = totals[2];
     row.HasAhnentafel = AhnentafelMethods::hasAhnentafel(row.RelativeId);
     row.MRCANote = ProfileMethods::GetProfileMRCANote(row.ProfileId, row.RelativeId);
-    list.AddRow(BuildRowCells(App().Main().CurrentProfile, row, lookups, now));
+    list.AddRow(BuildRowCells(App().Main().CurrentProfile(), row, lookups, now));
   }
   return list.RowCount();
 }
@@ -603,7 +604,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   App().Options->MinimumTotalCMS = 0;
   App().Options->MaxTotalCMS = 7200;
 
@@ -645,7 +646,7 @@ int main(int argc, char** argv) {
     const QDateTime now = QDateTime::currentDateTime();
     built.clear();
     built.reserve(links.size());
-    for (const LinkRow& l : links) built.push_back(BuildRowCells(App().Main().CurrentProfile, l, lookups, now));
+    for (const LinkRow& l : links) built.push_back(BuildRowCells(App().Main().CurrentProfile(), l, lookups, now));
   });
   const double fill = Seconds([&] {
     ui::ListBox& list = *page.RelativeListBox();

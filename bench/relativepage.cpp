@@ -111,8 +111,8 @@ void BM_OpenReads(benchmark::State& state) {
                               {p.RelativeId});
   const qint64 id = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : g_ids[0];
   for (auto _ : state) {
-    RelativePageData::OpenResult o = RelativePageData::OpenRelative(id, App().Main().CurrentProfile);
-    benchmark::DoNotOptimize(ICWMethods::ToICWValues(App().Main().CurrentProfile, id, p.RelativeId, false));
+    RelativePageData::OpenResult o = RelativePageData::OpenRelative(id, App().Main().CurrentProfile());
+    benchmark::DoNotOptimize(ICWMethods::ToICWValues(App().Main().CurrentProfile(), id, p.RelativeId, false));
     benchmark::DoNotOptimize(RelativePageData::RelativeKeys(id));
     benchmark::DoNotOptimize(o.Opened());
   }

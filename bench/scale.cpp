@@ -36,6 +36,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "CurrentProfileSeam.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/IndexBuild.h"
@@ -100,8 +101,8 @@ double PeakMiB() {
 void AllSourcesCounts(int listed) {
   Application& app = App();
   RelativeListData::ListFilters f;
-  f.ProfileId = app.Main().CurrentProfile->Id;
-  f.OwnRelativeId = app.Main().CurrentProfile->RelativeId;
+  f.ProfileId = app.Main().CurrentProfile()->Id;
+  f.OwnRelativeId = app.Main().CurrentProfile()->RelativeId;
   f.MinCMS = app.Options->MinimumTotalCMS;
   f.MaxCMS = app.Options->MaxTotalCMS;
   f.Source = SourceMethods::AllSourcesTag;
@@ -701,7 +702,7 @@ class Session {
   // profiles page and the largest profile current.
   bool Fresh() {
     if (window_) {
-      App().Main().CurrentProfile.reset();
+      SetTestProfile(nullptr);
       App().SetMainHooks(nullptr);
       window_.reset();
     }
@@ -726,8 +727,9 @@ class Session {
         QStringLiteral("SELECT p.Id, p.RelativeId FROM Profiles p JOIN ProfileToMatches l ON l.ProfileId = p.Id "
                        "GROUP BY p.Id ORDER BY count(*) DESC LIMIT 1"));
     if (!largest || largest->IsEmpty()) return false;
-    app.Main().SetCurrentProfile(largest->At(0, 0).IntegerValue());
-    if (!app.Main().CurrentProfile || app.Main().CurrentProfile->Id != largest->At(0, 0).IntegerValue()) return false;
+    app.Main().SwitchProfile(largest->At(0, 0).IntegerValue());
+    if (!app.Main().CurrentProfile() || app.Main().CurrentProfile()->Id != largest->At(0, 0).IntegerValue())
+      return false;
     Frame()->SelectPage(Page::Profiles);
     QApplication::processEvents();
     return true;
@@ -923,7 +925,7 @@ class Session {
     RowSetPtr pair = Db()->Select(
         QStringLiteral("SELECT RelativeId, count(*) n FROM ProfileToMatches WHERE ProfileId = ? GROUP BY RelativeId "
                        "ORDER BY n DESC LIMIT 2"),
-        {App().Main().CurrentProfile->Id});
+        {App().Main().CurrentProfile()->Id});
     if (!pair || pair->RowCount() < 2) return;
     const qint64 from = pair->At(0, 0).IntegerValue(), to = pair->At(1, 0).IntegerValue();
     RelativeContainer* page = Frame()->RelativePage();
@@ -962,7 +964,7 @@ class Session {
 
   ~Session() {
     if (!window_) return;
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     App().SetMainHooks(nullptr);
     window_.reset();
   }
@@ -1021,7 +1023,7 @@ void MrcaViews(Session& s) {
 void MapPages(Session& s) {
   if (!s.Fresh()) return;
   MainFrame* frame = s.Frame();
-  const qint64 profile = App().Main().CurrentProfile->Id;
+  const qint64 profile = App().Main().CurrentProfile()->Id;
   const auto stale = [&](bool written) {
     Q_EMIT App().Events().SegmentMapOutdated();
     if (written) Db()->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile});
@@ -1107,7 +1109,7 @@ void OtherLists(Session& s) {
   searchFrom(QStringLiteral("Search window \"Smith\" from the Chromosome Browser"), Page::SegmentList,
              *frame->MatchPage()->MatchListBox, false);
   RelativeContainer* relative = frame->RelativePage();
-  relative->RelativeId = App().Main().CurrentProfile->RelativeId;
+  relative->RelativeId = App().Main().CurrentProfile()->RelativeId;
   searchFrom(QStringLiteral("Search window \"Smith\" from a relative's page"), Page::Relative, *relative->RelativeList,
              false);
   searchFrom(QStringLiteral("Advanced search surnames \"Smith\", relative list"), Page::RelativeList,
@@ -1143,7 +1145,7 @@ void GroupClicks(Session& s) {
     std::vector<qint64> ids;
     RowSetPtr all =
         Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                     {App().Main().CurrentProfile->Id});
+                     {App().Main().CurrentProfile()->Id});
     for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
     groups->LoadRelatives(ids, -1);
     Until([&] { return !groups->Loading(); });
@@ -1259,7 +1261,7 @@ void RunActions(const QString& project, const QString& work) {
     {
       RowSetPtr all =
           Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                       {App().Main().CurrentProfile->Id});
+                       {App().Main().CurrentProfile()->Id});
       for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
     }
     frame->SelectPage(Page::GroupAnalysis);
@@ -1282,7 +1284,7 @@ void RunActions(const QString& project, const QString& work) {
     if (s.Fresh()) {
       App().Options->ImportCMS = 4;
       MaintenanceRunner runner;
-      runner.RunProfile = App().Main().CurrentProfile;
+      runner.RunProfile = App().Main().CurrentProfile();
       runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
       const qint64 before = Db()->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
       const StatementTotals traced(Db()->Handle());

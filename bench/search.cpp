@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = info.Profiles[0].Id;
   profile->RelativeId = info.Profiles[0].RelativeId;
-  app.Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   // A segment group carried by 20,000 profile-segment rows.
   db.Execute(QStringLiteral("UPDATE ProfileToMatches SET GroupName = 'Bench-Group' WHERE Id IN (SELECT Id FROM "
                             "ProfileToMatches WHERE ProfileId = ? ORDER BY Id LIMIT 20000)"),
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     std::vector<qint64> ids;
     const Timing ours = Measure([&] {
       std::vector<qint64> none;
-      ids = SearchMethods::SearchResults(App().Main().CurrentProfile, QString::fromLatin1(f.field), f.text, true, none,
-                                         false);
+      ids = SearchMethods::SearchResults(App().Main().CurrentProfile(), QString::fromLatin1(f.field), f.text, true,
+                                         none, false);
     });
     size_t n = 0;
     const Timing plain = Measure([&] { n = PlainIds(f.plain, f.params); });
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
   for (bool all : {true, false}) {
     std::vector<qint64> ids;
     const Timing ours =
-        Measure([&] { ids = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, all, false); });
+        Measure([&] { ids = SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts, all, false); });
     Timing plain;
     plain.wall = plainSum;
     plain.cpu = plainSum;
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
       probe.Start();
       clock.start();
       std::vector<qint64> none;
-      frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("SurnameList"),
+      frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile(), QStringLiteral("SurnameList"),
                                                        QStringLiteral("Smith"), true, none, false));
       page->LoadSearchResults();
       const qint64 shown = clock.elapsed();
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
   std::vector<qint64> everyone;
   {
     std::vector<qint64> none;
-    everyone = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("RelativeName"),
+    everyone = SearchMethods::SearchResults(App().Main().CurrentProfile(), QStringLiteral("RelativeName"),
                                             QStringLiteral("%%"), true, none, false);
   }
   MainFrame* frame = window.Frame();
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
   std::vector<qint64> groupIds;
   {
     std::vector<qint64> none;
-    groupIds = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("GroupName"),
+    groupIds = SearchMethods::SearchResults(App().Main().CurrentProfile(), QStringLiteral("GroupName"),
                                             QStringLiteral("Bench-Group"), true, none, false);
   }
   bool forward = true;

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   g_ref.relative = ref->At(0, 0).IntegerValue();
   g_ref.start = ref->At(0, 1).DoubleValue();
   g_ref.end = ref->At(0, 2).DoubleValue();
-  MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
+  MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 1);  // rebuilds the painted blocks once
   if (RowSetPtr kept = Db()->Select(QStringLiteral("SELECT Blocks, Digest FROM SegmentMapDigests WHERE ProfileId = ?"),
                                     {profile->Id});
       kept && !kept->IsEmpty())

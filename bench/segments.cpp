@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CurrentProfileSeam.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -121,17 +122,17 @@ void BM_SummarizeSharedCMS(benchmark::State& state) {
 void BM_RebuildPaintedSegments(benchmark::State& state) {
   for (auto _ : state) {
     Q_EMIT App().Events().SegmentMapOutdated();
-    benchmark::DoNotOptimize(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+    benchmark::DoNotOptimize(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   }
   state.counters["blocks"] =
-      static_cast<double>(MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 0).size());
+      static_cast<double>(MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 0).size());
 }
 
 void BM_SearchThreeTerms(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     std::vector<qint64> none;
-    auto ids = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("RelativeName"),
+    auto ids = SearchMethods::SearchResults(App().Main().CurrentProfile(), QStringLiteral("RelativeName"),
                                             QStringLiteral("smith;kate walsh;%ryan 1"), false, none, false);
     n = ids.size();
     benchmark::DoNotOptimize(ids);
@@ -206,7 +207,7 @@ void BM_ShowAllICWs(benchmark::State& state) {
   t.start();
   for (auto _ : state) {
     SegmentComparisonData::MutualState mutual;
-    auto result = SegmentComparisonData::ShowAllICWs(App().Main().CurrentProfile, in, mutual);
+    auto result = SegmentComparisonData::ShowAllICWs(App().Main().CurrentProfile(), in, mutual);
     n = result.List.Rows.size();
     benchmark::DoNotOptimize(result);
   }
@@ -480,7 +481,7 @@ int main(int argc, char** argv) {
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   PickProbes();
   g_busiest = BusiestRelative();
   g_mostPartners = MostPartners();
@@ -489,7 +490,7 @@ int main(int argc, char** argv) {
   App().AppLoaded = true;
   g_hooks.shown = g_busiest;
   App().SetMainHooks(&g_hooks);
-  App().Main().CurrentProfile = profile;  // the hooks hold the current profile
+  SetTestProfile(profile);  // the hooks hold the current profile
   SetMessageService(std::make_unique<YesMessages>());
   MRCAControl panel;
   panel.CurrentRelativeId = [] { return g_hooks.shown; };
@@ -580,7 +581,7 @@ int main(int argc, char** argv) {
     std::printf("DNA comparison rows / plain statement: %.2fx (%.2f ms vs %.2f ms; target under 50 ms)\n",
                 g_panelRows / g_plainRows, g_panelRows, g_plainRows);
   App().SetMainHooks(nullptr);
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   Db().reset();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/Relative.h"
@@ -40,10 +41,10 @@ struct Project {
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = ownId;
-    app.Main().CurrentProfile = p;
+    SetTestProfile(p);
   }
   ~Project() {
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     Db()->Close();
     App().isConnected = false;
   }
@@ -72,7 +73,7 @@ double RunUpserts(bool reimport = false) {
       r.TotalCMS = 7.0 + (i % 500);
       r.TotalSegments = 1 + i % 20;
       r.LargestSegment = 7.0 + (i % 50);
-      if (r.AddRelativeToDatabase(App().Main().CurrentProfile, false) < 0)
+      if (r.AddRelativeToDatabase(App().Main().CurrentProfile(), false) < 0)
         std::fprintf(stderr, "upsert failed: %s\n", qPrintable(r.ErrorMsg));
       if ((i + 1) % kChunk == 0) {
         db.Commit();

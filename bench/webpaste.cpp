@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "import/webparsers/WebPaste.h"
@@ -287,7 +288,7 @@ struct World {
     auto profile = std::make_shared<Profile>();
     profile->Id = p.Id;
     profile->RelativeId = p.RelativeId;
-    App().Main().CurrentProfile = profile;
+    SetTestProfile(profile);
     // Half the one-to-many kits and the first FamilyTreeDNA and MyHeritage
     // matches are known relatives.
     Db()->Begin();
@@ -324,7 +325,7 @@ void Parse(benchmark::State& state, ClipboardData (*page)(), qint64 source, int 
   for (auto _ : state) {
     Db()->Begin();
     WebPaste paste;
-    paste.PasteProfile = App().Main().CurrentProfile;
+    paste.PasteProfile = App().Main().CurrentProfile();
     paste.SourceId = source;
     paste.Paste(kind, clip);
     benchmark::DoNotOptimize(paste.ShownRows().size());
@@ -400,7 +401,7 @@ void BM_SaveRelativesRatio(benchmark::State& state) {
   for (auto _ : state) {
     Db()->Begin();
     WebPaste paste;
-    paste.PasteProfile = App().Main().CurrentProfile;
+    paste.PasteProfile = App().Main().CurrentProfile();
     paste.SourceId = k23;
     paste.Paste(1, TwentyThreeRelatives());
     QElapsedTimer timer;
@@ -424,7 +425,7 @@ void BM_SaveICWs(benchmark::State& state) {
   for (auto _ : state) {
     Db()->Begin();
     WebPaste paste;
-    paste.PasteProfile = App().Main().CurrentProfile;
+    paste.PasteProfile = App().Main().CurrentProfile();
     paste.SourceId = kAn;
     paste.Paste(2, AncestryShared());
     QElapsedTimer timer;
@@ -470,7 +471,7 @@ void BM_SaveSegmentsRatio(benchmark::State& state) {
   for (auto _ : state) {
     Db()->Begin();
     WebPaste paste;
-    paste.PasteProfile = App().Main().CurrentProfile;
+    paste.PasteProfile = App().Main().CurrentProfile();
     paste.SourceId = kFT;
     paste.Paste(3, FtTable());
     QElapsedTimer timer;

@@ -49,7 +49,7 @@ inline void RunImportLine(ImportEngine& engine, const QByteArray& input) {
   engine.LogFileAvailable = false;
   engine.CurrentTemplate = t;
   engine.rIds.clear();
-  engine.StartComputations(App().Main().CurrentProfile, t->Provider, t->Description);
+  engine.StartComputations(App().Main().CurrentProfile(), t->Provider, t->Description);
   engine.PrepareRun();
   const QString line = ImportLines::ConvertToTabDelimitedLine(QString::fromUtf8(input.mid(1))).trimmed();
   if (!line.isEmpty()) engine.ProcessLine(line);

@@ -47,12 +47,12 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
     place.Execute();
   }
   db.Commit();
-  GroupMethods::AssignGroupNames(App().Main().CurrentProfile, own);
+  GroupMethods::AssignGroupNames(App().Main().CurrentProfile(), own);
   surnames = Distinct(own, QStringLiteral("StdSurname"));
   places = Distinct(own, QStringLiteral("BirthPlace"));
   groups = Distinct(own, QStringLiteral("GroupName"));
-  f.maternal = GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(own, 3));
-  f.paternal = GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(own, 2));
+  f.maternal = GroupMethods::GetValidGroups(App().Main().CurrentProfile(), GroupMethods::toGrpName(own, 3));
+  f.paternal = GroupMethods::GetValidGroups(App().Main().CurrentProfile(), GroupMethods::toGrpName(own, 2));
 
   db.Begin();
   for (int i = 0; i < kDocuments; ++i) {

@@ -17,6 +17,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "CurrentProfileSeam.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "shell/MainWindow.h"
@@ -116,12 +117,12 @@ class PageBench {
     profile = std::make_shared<Profile>();
     profile->Id = info.Profiles[0].Id;
     profile->RelativeId = info.Profiles[0].RelativeId;
-    App().Main().CurrentProfile = profile;
+    SetTestProfile(profile);
     return true;
   }
   ~PageBench() {
     if (!window) return;
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     App().SetMainHooks(nullptr);
     window.reset();
   }

@@ -329,7 +329,7 @@ bool Application::OpenDatabase() {
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());
-  main.CurrentProfile.reset();
+  main.ForgetCurrentProfile();
   LoadMySurnames();
   // The profile pop-up shows names as the privacy mode has them.
   SettingsMethods::LoadPrivacy();

@@ -12,7 +12,6 @@
 #include "core/DurableFiles.h"
 #include "core/IntegrityCheck.h"
 #include "core/Messages.h"
-#include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 
@@ -230,8 +229,7 @@ void ResetPages() {
   WaitForLoan(Db().get());
   MainHooks& main = app.Main();
   Q_EMIT app.Events().ProjectSwitching();
-  main.CurrentProfile = std::make_shared<Profile>();
-  main.ClearProfileSelection();
+  main.ClearCurrentProfile();
   Q_EMIT app.Events().ProfilesChanged();
   Q_EMIT app.Events().PageAsked(0);
   main.AddImportMenu();

@@ -13,22 +13,37 @@ void MainHooks::LoadProfileNames() {
     return;
   }
   if (names.empty()) return;
-  if (!CurrentProfile) SetCurrentProfile(names.front().Id);
-  if (CurrentProfile) SetProfile(CurrentProfile->Id);
+  if (!current_) SwitchProfile(names.front().Id);
+  if (current_) SetProfile(current_->Id);
 }
 
-void MainHooks::SetCurrentProfile(qint64 profileId) {
-  if (auto profile = ProfileSelection::LoadProfile(profileId)) CurrentProfile = profile;
+bool MainHooks::SwitchProfile(qint64 profileId, Tell tell) {
+  if (profileId < 0) return false;
+  std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
+  return profile && Switch(std::move(profile), tell);
 }
 
-void MainHooks::ClearCurrentProfile() {
+bool MainHooks::ClearCurrentProfile(Tell tell) {
   auto none = std::make_shared<Profile>();
   none->Constructor();
-  CurrentProfile = none;
-  ClearProfileSelection();
+  return Switch(std::move(none), tell);
 }
+
+bool MainHooks::Switch(std::shared_ptr<Profile> next, Tell tell) {
+  const bool told = tell == Tell::Pages && (!current_ || current_->Id != next->Id);
+  if (told && !KeepDocumentsForSwitch()) return false;
+  current_ = std::move(next);
+  ProfileSwitched(told);
+  return true;
+}
+
+void MainHooks::ProfileSwitched(bool) {
+  if (current_->Id < 0) ClearProfileSelection();
+}
+
+void MainHooks::ForgetCurrentProfile() { current_.reset(); }
 
 void MainHooks::SelectFirstProfile() {
   const auto names = ProfileSelection::ProfileNames();
-  if (!names.empty()) SetCurrentProfile(names.front().Id);
+  if (!names.empty()) SwitchProfile(names.front().Id);
 }

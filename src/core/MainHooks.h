@@ -32,9 +32,6 @@ class MainHooks {
   // answers. False when the user cancelled or a save failed: stay.
   virtual bool SaveOrDiscardChanges() { return true; }
 
-  // The current profile (null before one is chosen; Id -1 after a switch).
-  std::shared_ptr<Profile> CurrentProfile;
-
   // ---- Ending the program. Quit alone does not stop work that is under
   // way, so the lower layer ends through EndProgram and then checks
   // QuitRequested before it goes on.
@@ -58,16 +55,28 @@ class MainHooks {
     return QString();
   }
 
-  // ---- Profiles. Without a window the current profile is still kept:
-  // LoadProfileNames makes the first profile current when none is, and
-  // SetCurrentProfile builds it from the database.
+  // ---- Profiles. The current profile: null before one is chosen, Id -1
+  // when none is.
+  const std::shared_ptr<Profile>& CurrentProfile() const { return current_; }
+  // The profile switch, the one writer of the current profile:
+  // SwitchProfile makes profileId's profile current (read afresh), and
+  // ClearCurrentProfile an empty one (Id -1); the window then shows it in
+  // its selector. With Tell::Pages it is the user's switch: a change to
+  // another profile first lets the window keep its changed documents (a
+  // refusal keeps the profile) and afterwards every page is told. False when
+  // the profile stays: no profile has that id, or the switch was refused.
+  // Without a window the profile alone is kept.
+  enum class Tell { Nobody, Pages };
+  bool SwitchProfile(qint64 profileId, Tell tell = Tell::Nobody);
+  bool ClearCurrentProfile(Tell tell = Tell::Nobody);
+  // Before a project's profiles are read: none is chosen yet (null), so
+  // that LoadProfileNames makes one current. Nothing is told.
+  void ForgetCurrentProfile();
+  // The selector's entries read afresh; without a window the first profile
+  // becomes current when none is.
   virtual void LoadProfileNames();
-  virtual void SetCurrentProfile(qint64 profileId);
   virtual void SetProfile(qint64 /*profileId*/) {}  // selects the selector's entry
   virtual void ClearProfileSelection() {}           // the selector shows nothing
-  // No profile is current: an empty one (Id -1) in its place, the selector
-  // showing nothing.
-  void ClearCurrentProfile();
   // The selector's first entry, when it has one; without a window the first
   // profile becomes current.
   virtual void SelectFirstProfile();
@@ -78,6 +87,20 @@ class MainHooks {
   virtual void StartTimer() {}
 
  protected:
+  // The window's parts of the profile switch. Before a told change to
+  // another profile: false keeps the current one (the user cancelled, or a
+  // changed document was not stored).
+  virtual bool KeepDocumentsForSwitch() { return true; }
+  // After every switch: the selector and what the window keeps of the
+  // profile; told, the pages.
+  virtual void ProfileSwitched(bool tellPages);
+
   bool quitRequested = false;
   int exitCode_ = 0;
+
+ private:
+  bool Switch(std::shared_ptr<Profile> next, Tell tell);
+  // tests/support: a profile a test built, made current without the switch.
+  friend struct CurrentProfileTestSeam;
+  std::shared_ptr<Profile> current_;
 };

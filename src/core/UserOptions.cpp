@@ -161,8 +161,7 @@ void UserOptions::SetMatchPageOptions() {
   Q_EMIT app.Events().MatchSelectorsRead();
   if (n > 5) {
     const qint64 id = ToInteger(MatchPageOptions[5]);
-    main.SetCurrentProfile(id);
-    main.SetProfile(id);
+    main.SwitchProfile(id);
   }
   if (n > 6) DisplayNotes = ToBoolean(MatchPageOptions[6]);
 }
@@ -175,12 +174,12 @@ void UserOptions::UpdateMatchPageOptions() {
   Application& app = App();
   if (!app.AppLoaded) return;
   MainHooks& main = app.Main();
-  if (!main.CurrentProfile) return;
+  if (!main.CurrentProfile()) return;
   QStringList out;
   const MatchSelectors& selectors = app.MatchPageSelectors;
   out << FromInteger(selectors.ChromosomeRow);
   for (bool side : selectors.Sides) out << FromBoolean(side);
-  out << FromInteger(main.CurrentProfile->Id);
+  out << FromInteger(main.CurrentProfile()->Id);
   out << FromBoolean(DisplayNotes);
   MatchPageOptions = out;
 }

@@ -7,7 +7,6 @@
 #include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
-#include "core/ProfileSelection.h"
 #include "core/ProjectDatabase.h"
 #include "core/Version.h"
 #include "model/AhnentafelMethods.h"
@@ -287,9 +286,9 @@ bool DeleteProfileRows(qint64 profileId) {
 
 }  // namespace
 
-bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
+Deletion DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
   Application& app = App();
-  if (!Db() || !app.isConnected) return false;
+  if (!Db() || !app.isConnected) return Deletion::Failed;
   MainHooks& main = app.Main();
   const bool wasCurrent = current && current->Id == profileId;
   main.SetWaitCursor(true);
@@ -305,16 +304,9 @@ bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
   }  // a failed delete is rolled back here
   Q_EMIT app.Events().ProfilesChanged();
   main.LoadProfileNames();
-  if (ok && wasCurrent) {
-    if (ProfileSelection::ProfileNames().empty()) {
-      main.ClearCurrentProfile();
-    } else {
-      main.SelectFirstProfile();
-    }
-  }
-  main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
   main.SetWaitCursor(false);
-  return ok;
+  if (!ok) return Deletion::Failed;
+  return wasCurrent ? Deletion::CurrentDeleted : Deletion::Deleted;
 }
 
 // ---- Linking existing segments and relatives to a profile

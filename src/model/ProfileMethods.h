@@ -79,10 +79,10 @@ bool RemoveRTP(qint64 relativeId, qint64 profileId);
 // Deletes the profile and its rows of the per-profile tables in one
 // transaction; its own relative stays as an ordinary relative with its keys,
 // segments and ancestors. A database error is reported and undoes the
-// whole delete (false). Afterwards the profile list and the selector are
-// reloaded; when the profile was the current one the first remaining
-// profile becomes current, or none.
-bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& profile);
+// whole delete (Failed). Afterwards the profile list and the selector are
+// reloaded; the caller chooses the profile that follows a deleted current one.
+enum class Deletion { Failed, Deleted, CurrentDeleted };
+Deletion DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& profile);
 
 // ---- Linking existing segments and relatives to a profile
 // Gives every relative that shares a segment with the profile's own

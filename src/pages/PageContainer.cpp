@@ -19,7 +19,7 @@ QObject* PageLifecycle<Base>::Owner() {
 
 template <class Base>
 const std::shared_ptr<Profile>& PageLifecycle<Base>::Current() {
-  return App().Main().CurrentProfile;
+  return App().Main().CurrentProfile();
 }
 
 template <class Base>

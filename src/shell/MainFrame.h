@@ -194,8 +194,11 @@ class MainFrame : public QWidget, public PageHost {
   // Before the profile changes: the document pages' changed documents are
   // asked about as at close; false on Cancel or a Save that did not store.
   bool KeepDocumentsForProfileChange();
-  void OnProfileChange();
-  void SetCurrentProfile(qint64 profileId);
+  // The window's parts of the profile switch (MainHooks::SwitchProfile):
+  // before a told change, the documents kept or the selector put back;
+  // after, the selector, the ancestor tables and, told, the pages.
+  bool KeepDocumentsForSwitch();
+  void ProfileSwitched(bool tellPages);
   void SetProfile(qint64 profileId);
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.

@@ -190,7 +190,8 @@ QString MainWindow::GetSaveFile(const QString& title, const QString& filter, con
 }
 
 void MainWindow::LoadProfileNames() { frame_->LoadProfileNames(); }
-void MainWindow::SetCurrentProfile(qint64 profileId) { frame_->SetCurrentProfile(profileId); }
+bool MainWindow::KeepDocumentsForSwitch() { return frame_->KeepDocumentsForSwitch(); }
+void MainWindow::ProfileSwitched(bool tellPages) { frame_->ProfileSwitched(tellPages); }
 void MainWindow::SetProfile(qint64 profileId) { frame_->SetProfile(profileId); }
 void MainWindow::ClearProfileSelection() { myProfile->setCurrentIndex(-1); }
 

@@ -70,7 +70,6 @@ class MainWindow : public QMainWindow, public MainHooks {
   QString GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,
                       const QString& suggestedName) override;
   void LoadProfileNames() override;
-  void SetCurrentProfile(qint64 profileId) override;
   void SetProfile(qint64 profileId) override;
   void ClearProfileSelection() override;
   void SelectFirstProfile() override;
@@ -104,6 +103,9 @@ class MainWindow : public QMainWindow, public MainHooks {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The profile switch's window parts, in the frame.
+  bool KeepDocumentsForSwitch() override;
+  void ProfileSwitched(bool tellPages) override;
 
  private:
   MainFrame* frame_ = nullptr;

@@ -37,31 +37,21 @@ void MainFrame::LoadProfileNames() {
   }
   if (!app.isConnected) return;
 
-  // The profile switch is the one writer of the current profile.
-  std::shared_ptr<Profile>& current = app.Main().CurrentProfile;
+  MainHooks& main = app.Main();
+  const std::shared_ptr<Profile>& current = main.CurrentProfile();
   // A current profile that is no longer in the table gives way: no page
   // may go on using its id.
   const bool removed = current && current->Id >= 0 &&
                        std::find(profileIds_.begin(), profileIds_.end(), current->Id) == profileIds_.end();
   if (profileIds_.empty()) {
-    if (removed) {
-      current = std::make_shared<Profile>();
-      SetProfileTables(CurrentProfile::AncestorTables{});
-      if (app.AppLoaded) {
-        for (Page page : ProfileChangePages()) Tell(page);
-        DataImport()->ClearPage();
-        ClearPageHistory();
-        Q_EMIT app.Events().SegmentMapOutdated();
-        PageChange();
-      }
-    }
+    if (removed) main.ClearCurrentProfile(MainHooks::Tell::Pages);
     return;
   }
   if (removed && app.AppLoaded) {
     profile_->setCurrentIndex(0);  // its change event switches every page
     return;
   }
-  if (!current || removed) SetCurrentProfile(profileIds_.front());
+  if (!current || removed) main.SwitchProfile(profileIds_.front());
   if (current) SetProfile(current->Id);
 }
 
@@ -71,16 +61,16 @@ void MainFrame::myProfile_Change() {
   if (row < 0) return;
   const qint64 id = profile_->itemData(row).toLongLong();
   if (CurrentProfile() && CurrentProfile()->Id == id) return;
-  if (!KeepDocumentsForProfileChange()) {
-    // Cancel, or a Save that did not store: the profile stays, and so does the text.
-    const QSignalBlocker block(profile_);
-    SetProfile(CurrentProfile()->Id);
-    SetProfileChangeRefused(true);
-    return;
-  }
-  OnProfileChange();
-  for (Page page : ProfileChangePages()) Tell(page);
-  PageChange();
+  App().Main().SwitchProfile(id, MainHooks::Tell::Pages);
+}
+
+bool MainFrame::KeepDocumentsForSwitch() {
+  if (!App().AppLoaded || KeepDocumentsForProfileChange()) return true;
+  // Cancel, or a Save that did not store: the profile stays, and so does the text.
+  const QSignalBlocker block(profile_);
+  SetProfile(CurrentProfile()->Id);
+  SetProfileChangeRefused(true);
+  return false;
 }
 
 bool MainFrame::KeepDocumentsForProfileChange() {
@@ -94,15 +84,25 @@ bool MainFrame::KeepDocumentsForProfileChange() {
   return AskAboutDocuments(true, &toSave) && SaveDocuments(toSave);
 }
 
-void MainFrame::OnProfileChange() {
-  const int row = profile_->currentIndex();
-  const qint64 id = row >= 0 ? profile_->itemData(row).toLongLong() : -1;
-  if (CurrentProfile() && CurrentProfile()->Id == id) return;
-  SetProfile(id);
-  SetCurrentProfile(id);
+void MainFrame::ProfileSwitched(bool tellPages) {
+  const std::shared_ptr<Profile>& current = CurrentProfile();
+  SetProfileTables();
+  {
+    // The selector follows without switching again.
+    const QSignalBlocker block(profile_);
+    if (current->Id < 0) {
+      profile_->setCurrentIndex(-1);
+      SetProfileChangeRefused(false);
+    } else {
+      SetProfile(current->Id);
+    }
+  }
+  if (!tellPages || !App().AppLoaded) return;
   DataImport()->ClearPage();
   ClearPageHistory();
   Q_EMIT App().Events().SegmentMapOutdated();
+  for (Page page : ProfileChangePages()) Tell(page);
+  PageChange();
 }
 
 const std::vector<Page>& MainFrame::ProfileChangePages() {
@@ -119,14 +119,6 @@ void MainFrame::Tell(Page page) {
     return;
   }
   if (auto* container = qobject_cast<PageContainer*>(PageWidget(page))) container->OnProfileChange();
-}
-
-void MainFrame::SetCurrentProfile(qint64 profileId) {
-  if (profileId < 0) return;
-  std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
-  if (!profile) return;
-  App().Main().CurrentProfile = std::move(profile);
-  SetProfileTables();
 }
 
 void MainFrame::SetProfile(qint64 profileId) {

@@ -17,7 +17,7 @@ PageHost* PageHost::Instance() { return g_host; }
 
 PageHost& Host() { return *g_host; }
 
-const std::shared_ptr<Profile>& PageHost::CurrentProfile() const { return App().Main().CurrentProfile; }
+const std::shared_ptr<Profile>& PageHost::CurrentProfile() const { return App().Main().CurrentProfile(); }
 
 PageHost::WindowFactories& PageHost::Windows() {
   static WindowFactories factories;

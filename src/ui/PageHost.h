@@ -69,7 +69,7 @@ class PageHost {
   virtual void SelectPage(Page page) = 0;
 
   // ---- The current profile: the one the lower layer keeps
-  // (App().Main().CurrentProfile), read here; the shell's profile switch
+  // (App().Main().CurrentProfile()), read here; the shell's profile switch
   // writes it there. Pages read it through their base's Current().
   const std::shared_ptr<Profile>& CurrentProfile() const;
 

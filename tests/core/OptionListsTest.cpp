@@ -190,7 +190,7 @@ TEST_F(OptionListsTest, MatchPageListNeedsAFinishedStartAndAProfile) {
 
   auto profile = std::make_shared<Profile>();
   profile->Id = 4;
-  hooks.CurrentProfile = profile;
+  SetTestProfile(profile, hooks);
   App().MatchPageSelectors = MatchSelectors{};
   App().MatchPageSelectors.SetChromosomeRow(22);
   App().MatchPageSelectors.Sides[1] = true;

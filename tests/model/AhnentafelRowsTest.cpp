@@ -26,7 +26,7 @@ class AhnentafelRowsTest : public GroupDbTest {
     return v;
   }
   Rows Load(qint64 relativeId) {
-    ctx = MakeContext(App().Main().CurrentProfile, relativeId, {}, {}, {}, {}, {});
+    ctx = MakeContext(App().Main().CurrentProfile(), relativeId, {}, {}, {}, {}, {});
     return LoadRows(ctx);
   }
   static std::vector<qint64> Seqs(const Rows& rows) {
@@ -274,7 +274,7 @@ TEST_F(AhnentafelRowsTest, RowsCarryYearsFlagsAndMarks) {
       "Update Ahnentafels set BirthYear = -1, DeathYear = NULL, BirthPlace = 'Town, Kent, England' "
       "where Seq = 10");
   Db()->Execute("Update Ahnentafels set isBold = 'True' where Seq = 2");
-  ctx = MakeContext(App().Main().CurrentProfile, rel, {"smith", "Unknown"}, {"Town, Kent, England"}, {"SMITH-JONES"},
+  ctx = MakeContext(App().Main().CurrentProfile(), rel, {"smith", "Unknown"}, {"Town, Kent, England"}, {"SMITH-JONES"},
                     {}, {});
   Rows rows = LoadRows(ctx);
   ASSERT_EQ(Seqs(rows), V({2, 9, 10}));  // number order, not text
@@ -291,7 +291,7 @@ TEST_F(AhnentafelRowsTest, RowsCarryYearsFlagsAndMarks) {
 
   // A profile's own ahnentafel gets no single marks.
   AddEntry(own, 1, "Profile Person", "Person", "Person-Group");
-  ctx = MakeContext(App().Main().CurrentProfile, own, {"person"}, {}, {"person-group"}, {}, {});
+  ctx = MakeContext(App().Main().CurrentProfile(), own, {"person"}, {}, {"person-group"}, {}, {});
   rows = LoadRows(ctx);
   EXPECT_FALSE(rows[0].bold[2] || rows[0].bold[7]);
 }
@@ -313,7 +313,7 @@ TEST_F(AhnentafelRowsTest, PaintRules) {
   AddEntry(rel, 6, "Six", "", "Mum-Group");
   Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
   Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "C-D"));
-  ctx = MakeContext(App().Main().CurrentProfile, rel, {}, {}, {}, {"Both-Lines", "Mum-Group"}, {"Both-Lines"});
+  ctx = MakeContext(App().Main().CurrentProfile(), rel, {}, {}, {}, {"Both-Lines", "Mum-Group"}, {"Both-Lines"});
   Rows rows = LoadRows(ctx);
   EXPECT_EQ(Paint(rows[0], 0, 1, false, ctx).color, app.ColorBlack);
   EXPECT_EQ(Paint(rows[1], 1, 1, false, ctx).color, app.ColorPaternal);
@@ -337,7 +337,7 @@ TEST_F(AhnentafelRowsTest, PaintRules) {
   // A profile's own ahnentafel never shows gold.
   AddEntry(own, 4, "Four", "", "Mrca-Child");
   Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
-  ctx = MakeContext(App().Main().CurrentProfile, own, {}, {}, {}, {}, {});
+  ctx = MakeContext(App().Main().CurrentProfile(), own, {}, {}, {}, {}, {});
   rows = LoadRows(ctx);
   EXPECT_EQ(Paint(rows[0], 0, 7, false, ctx).color, app.ColorBlack);
 }
@@ -404,8 +404,8 @@ TEST_F(DocumentsTest, LookupsFollowPointersBeforeTheFallback) {
   DocumentIndex index;
   ASSERT_TRUE(index.Load(profile));
   for (const Case& c : cases) {
-    EXPECT_EQ(IdOf(GetNarrative(App().Main().CurrentProfile, c.group)), c.narrative) << c.group.toStdString();
-    EXPECT_EQ(IdOf(GetDocumentation(App().Main().CurrentProfile, c.group, c.seq)), c.documentation)
+    EXPECT_EQ(IdOf(GetNarrative(App().Main().CurrentProfile(), c.group)), c.narrative) << c.group.toStdString();
+    EXPECT_EQ(IdOf(GetDocumentation(App().Main().CurrentProfile(), c.group, c.seq)), c.documentation)
         << c.group.toStdString();
     EXPECT_EQ(index.NarrativeId(c.group), c.narrative) << c.group.toStdString();
     EXPECT_EQ(index.DocumentationId(c.group, c.seq), c.documentation) << c.group.toStdString();
@@ -431,20 +431,20 @@ TEST_F(DocumentsTest, LinkConfirmationWritesOnePointerAndKeepsTheOtherKey) {
   Narrative(owner, "Smith-Jones");
   Pointer(other, "Smith-Jones", 5, -1);
 
-  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile, "Smith-Jones"), 1);
-  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile, "Smith-Jones"), 1);
+  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile(), "Smith-Jones"), 1);
+  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile(), "Smith-Jones"), 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers where ProfileId = ?", {other}), 1);
   EXPECT_EQ(Count("Select NarrativeKey from DocumentPointers where ProfileId = ?", {other}), report);
   EXPECT_EQ(Count("Select WorkingKey from DocumentPointers where ProfileId = ?", {other}), 5);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers where ProfileId = ?", {owner}), 0);
   EXPECT_EQ(messages->Texts().last(), "1 profiles updated");
 
-  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile, "No-Report"), -1);
+  EXPECT_EQ(LinkConfirmation(App().Main().CurrentProfile(), "No-Report"), -1);
   EXPECT_EQ(messages->Texts().last(), "Add Confirmation Document first");
-  EXPECT_EQ(LinkDocumentation(App().Main().CurrentProfile, "Smith-Jones", 6), -1);
+  EXPECT_EQ(LinkDocumentation(App().Main().CurrentProfile(), "Smith-Jones", 6), -1);
   EXPECT_EQ(messages->Texts().last(), "Add Documentation first");
   Working(profile, 6);
-  EXPECT_EQ(LinkDocumentation(App().Main().CurrentProfile, "Smith-Jones", 6),
+  EXPECT_EQ(LinkDocumentation(App().Main().CurrentProfile(), "Smith-Jones", 6),
             2);  // other and owner: neither has a document at 6
   EXPECT_EQ(Count("Select NarrativeKey from DocumentPointers where ProfileId = ?", {other}), report);
 }
@@ -457,7 +457,7 @@ TEST_F(DocumentsTest, ConfirmationListDeleteAsksAndClearsEveryPointer) {
   const qint64 report = Narrative(profile, "Smith-Jones");
   Pointer(other, "Smith-Jones", 4, report);
   Rows rows = Load(own);
-  const auto list = ConfirmListRows(App().Main().CurrentProfile, rows);
+  const auto list = ConfirmListRows(App().Main().CurrentProfile(), rows);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].group, "Smith-Jones");
   EXPECT_EQ(list[0].narrativeId, report);
@@ -474,8 +474,8 @@ TEST_F(DocumentsTest, ConfirmationListDeleteAsksAndClearsEveryPointer) {
   const qint64 second = Narrative(profile, "Smith-Jones");
   EXPECT_TRUE(RenameConfirmation(second, "O'Brien \"x\"; drop table Narratives"));
   EXPECT_EQ(Text("Select GroupName from Narratives"), "O'Brien \"x\"; drop table Narratives");
-  EXPECT_EQ(ConfirmationSeq(App().Main().CurrentProfile, "SMITH-JONES"), 2);
-  EXPECT_EQ(ConfirmationSeq(App().Main().CurrentProfile, "Nowhere"), -1);
+  EXPECT_EQ(ConfirmationSeq(App().Main().CurrentProfile(), "SMITH-JONES"), 2);
+  EXPECT_EQ(ConfirmationSeq(App().Main().CurrentProfile(), "Nowhere"), -1);
 }
 
 // ------------------------------------------------------------------- menu
@@ -552,32 +552,32 @@ TEST_F(AhnentafelRowsTest, EditsAreStoredOnTheEntry) {
       {6, "O'Hare", "DeathPlace", "O'Hare", "OHare"},
   };
   for (const Case& c : cases) {
-    EditCell(App().Main().CurrentProfile, one, c.column, c.typed, 3, QString());
+    EditCell(App().Main().CurrentProfile(), one, c.column, c.typed, 3, QString());
     EXPECT_EQ(Field(own, 1, c.column_name), c.stored) << c.typed.toStdString();
     EXPECT_EQ(one.cells[c.column], c.shown) << c.typed.toStdString();
   }
 
-  EditCell(App().Main().CurrentProfile, one, 1, "John Henry Smith Jr", 3, QString());
+  EditCell(App().Main().CurrentProfile(), one, 1, "John Henry Smith Jr", 3, QString());
   EXPECT_EQ(Field(own, 1, "Name"), "John Henry Smith Jr");
   EXPECT_EQ(Field(own, 1, "Surname"), "Smith");
   EXPECT_EQ(Field(own, 1, "StdSurname"), "Smith");
   EXPECT_EQ(one.cells[2], "Smith");
 
   // Page 3: the group of this entry only, cleaned.
-  EditCell(App().Main().CurrentProfile, rows[1], 7, "Smith/Jones!", 3, "Smith-Jones");
+  EditCell(App().Main().CurrentProfile(), rows[1], 7, "Smith/Jones!", 3, "Smith-Jones");
   EXPECT_EQ(Field(own, 2, "GroupName"), "SmithJones");
   EXPECT_EQ(rows[1].cells[7], "SmithJones");
 
   // Page 4: a used or a blank name is refused and the old name comes back.
   for (const QString& bad : {QString("Used-Group"), QString("!!!")}) {
     messages->shown.clear();
-    EditCell(App().Main().CurrentProfile, rows[1], 7, bad, 4, "SmithJones");
+    EditCell(App().Main().CurrentProfile(), rows[1], 7, bad, 4, "SmithJones");
     EXPECT_EQ(rows[1].cells[7], "SmithJones");
     ASSERT_EQ(messages->shown.size(), 1u);
   }
   EXPECT_EQ(Field(own, 2, "GroupName"), "SmithJones");
   // An entry whose group was empty keeps the new name.
-  EditCell(App().Main().CurrentProfile, rows[3], 7, "New-Group", 4, "");
+  EditCell(App().Main().CurrentProfile(), rows[3], 7, "New-Group", 4, "");
   EXPECT_EQ(Field(own, 4, "GroupName"), "New-Group");
   EXPECT_EQ(rows[3].cells[7], "New-Group");
 }
@@ -588,7 +588,7 @@ TEST_F(AhnentafelRowsTest, APrivatizedNameLeftUnchangedStoresNothing) {
   App().Privatize = true;
   Rows rows = Load(own);
   const QString shown = rows[0].cells[1];
-  EditCell(App().Main().CurrentProfile, rows[0], 1, rows[0].storedName, 3,
+  EditCell(App().Main().CurrentProfile(), rows[0], 1, rows[0].storedName, 3,
            QString());  // the editor starts from the stored name
   EXPECT_EQ(Field(own, 1, "Name"), "Mary Ann Jones");
   EXPECT_EQ(Field(own, 1, "Surname"), "Kept");
@@ -599,7 +599,7 @@ TEST_F(AhnentafelRowsTest, AFailedNameWriteLeavesTheSurnames) {
   AddEntry(own, 1, "Old Name", "Old");
   Db()->Execute("Create Trigger noname Before Update Of Name On Ahnentafels Begin Select Raise(Abort, 'x'); End");
   Rows rows = Load(own);
-  EditCell(App().Main().CurrentProfile, rows[0], 1, "New Person", 3, QString());
+  EditCell(App().Main().CurrentProfile(), rows[0], 1, "New Person", 3, QString());
   EXPECT_EQ(Field(own, 1, "Name"), "Old Name");
   EXPECT_EQ(Field(own, 1, "Surname"), "Old");
   EXPECT_EQ(Field(own, 1, "StdSurname"), "Old");
@@ -628,7 +628,7 @@ TEST_F(AhnentafelRowsTest, AddSequenceNamesParentsAfterTheStoredChild) {
 
 TEST_F(AhnentafelRowsTest, SaveAhnentafelStoresTheRowsInOneTransaction) {
   Fill(own, {1, 2, 3});
-  LoadContext c = MakeContext(App().Main().CurrentProfile, own, {}, {}, {}, {}, {});
+  LoadContext c = MakeContext(App().Main().CurrentProfile(), own, {}, {}, {}, {}, {});
   auto pasted = [&](std::vector<qint64> seqs) {
     Rows rows;
     for (qint64 s : seqs)
@@ -732,7 +732,7 @@ TEST_F(AhnentafelRowsTest, MaidenNamesAndLocationsAndLists) {
   AddEntry(own, 14, "Sam Smith", "Smith");
   App().Privatize = true;
   Rows rows = Load(own);
-  EXPECT_EQ(UpdateMaidenNames(App().Main().CurrentProfile, rows, own), Outcome::Done);
+  EXPECT_EQ(UpdateMaidenNames(App().Main().CurrentProfile(), rows, own), Outcome::Done);
   EXPECT_EQ(Field(own, 3, "Name"), "Mary Smith");
   EXPECT_EQ(Field(own, 5, "Name"), "Ann");  // no father listed
   EXPECT_EQ(Field(own, 7, "Name"), "Sue");  // same surname
@@ -824,7 +824,7 @@ TEST_F(AhnentafelRowsTest, ProfileComparisonsUseStoredNames) {
   AddEntry(own, 1, "John  Smith");
   AddEntry(own, 2, "Will Brown", "", "Brown-Grey");
   Db()->Execute("Update Ahnentafels set BirthYear = 1850, DeathYear = 1900 where Seq = 2");
-  EXPECT_EQ(toAncestorNames(App().Main().CurrentProfile), QStringList({"John Smith~0~0", "Will Brown~1850~1900"}));
+  EXPECT_EQ(toAncestorNames(App().Main().CurrentProfile()), QStringList({"John Smith~0~0", "Will Brown~1850~1900"}));
 
   const qint64 rel = AddRelativeRow("Cousin");
   struct Entry {
@@ -842,11 +842,11 @@ TEST_F(AhnentafelRowsTest, ProfileComparisonsUseStoredNames) {
   }
   App().Privatize = true;
   Rows rows = Load(rel);
-  ShowAncestorNamesICW(App().Main().CurrentProfile, rows);
+  ShowAncestorNamesICW(App().Main().CurrentProfile(), rows);
   EXPECT_EQ(Seqs(rows), V({2, 3, 4}));
   EXPECT_EQ(NameBold(rows), V({2, 3}));
   rows = Load(rel);
-  ShowGroupsICW(App().Main().CurrentProfile, rows);
+  ShowGroupsICW(App().Main().CurrentProfile(), rows);
   EXPECT_EQ(Seqs(rows), V({2}));
 }
 

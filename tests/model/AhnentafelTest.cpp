@@ -170,13 +170,13 @@ TEST_F(AhnentafelTest, LookupsOfTheProfileAndOfARelative) {
   EXPECT_EQ(GetAhnentafelField(own, 3, "Name"), "Mary Jones");
   EXPECT_EQ(GetAhnentafelField(own, 3, "Seq"), "3");
   EXPECT_EQ(GetAhnentafelField(own, 9, "Name"), "");
-  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile, 2), "John Smith");
-  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile, QString("Smith-Jones")), "John Smith");
+  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile(), 2), "John Smith");
+  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile(), QString("Smith-Jones")), "John Smith");
   EXPECT_EQ(GetAncestorName(r, "Smith-Jones"), "");
   EXPECT_TRUE(hasAhnentafel(own));
   EXPECT_FALSE(hasAhnentafel(r));  // ancestors but no entry 1
   EXPECT_EQ(toSurnames(r), QStringList({"Adams", "Jones", "Smith"}));
-  EXPECT_EQ(toProfileGroups(App().Main().CurrentProfile), QStringList({"", "Smith-Jones"}));
+  EXPECT_EQ(toProfileGroups(App().Main().CurrentProfile()), QStringList({"", "Smith-Jones"}));
 
   EXPECT_FALSE(isLocked(r));
   Db()->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {r});
@@ -189,27 +189,27 @@ TEST_F(AhnentafelTest, LookupsOfTheProfileAndOfARelative) {
   EXPECT_EQ(isAssociatedGroup("Ab-Cd\" or 1=1"), "");
 
   // No current profile, in both forms.
-  App().Main().CurrentProfile->Id = App().Main().CurrentProfile->RelativeId = -1;
-  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile, 2), "");
-  EXPECT_TRUE(toProfileGroups(App().Main().CurrentProfile).isEmpty());
-  App().Main().CurrentProfile.reset();
-  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile, QString("Smith-Jones")), "");
-  EXPECT_TRUE(toProfileGroups(App().Main().CurrentProfile).isEmpty());
+  App().Main().CurrentProfile()->Id = App().Main().CurrentProfile()->RelativeId = -1;
+  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile(), 2), "");
+  EXPECT_TRUE(toProfileGroups(App().Main().CurrentProfile()).isEmpty());
+  SetTestProfile(nullptr);
+  EXPECT_EQ(toAncestorName(App().Main().CurrentProfile(), QString("Smith-Jones")), "");
+  EXPECT_TRUE(toProfileGroups(App().Main().CurrentProfile()).isEmpty());
 }
 
 TEST_F(AhnentafelTest, DocumentPointersOneRowPerProfileAndGroup) {
-  UpdateDocumentPointers(App().Main().CurrentProfile, "Smith-Jones", -1, 12);
-  UpdateDocumentPointers(App().Main().CurrentProfile, "SMITH-JONES", 7, -1);
+  UpdateDocumentPointers(App().Main().CurrentProfile(), "Smith-Jones", -1, 12);
+  UpdateDocumentPointers(App().Main().CurrentProfile(), "SMITH-JONES", 7, -1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
   RowSetPtr rs = Db()->Select("Select * from DocumentPointers");
   EXPECT_EQ(rs->Column("GroupName").StringValue(), "Smith-Jones");
   EXPECT_EQ(rs->Column("ProfileId").IntegerValue(), profile);
   EXPECT_EQ(rs->Column("WorkingKey").IntegerValue(), 7);
   EXPECT_EQ(rs->Column("NarrativeKey").IntegerValue(), 12);
-  App().Main().CurrentProfile->Id = -1;
-  UpdateDocumentPointers(App().Main().CurrentProfile, "Other", 1, 1);
-  App().Main().CurrentProfile.reset();
-  UpdateDocumentPointers(App().Main().CurrentProfile, "Other", 1, 1);
+  App().Main().CurrentProfile()->Id = -1;
+  UpdateDocumentPointers(App().Main().CurrentProfile(), "Other", 1, 1);
+  SetTestProfile(nullptr);
+  UpdateDocumentPointers(App().Main().CurrentProfile(), "Other", 1, 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
 }
 
@@ -221,16 +221,16 @@ TEST_F(AhnentafelTest, AncestorOfTheGedcomWorkingDatabase) {
       "PRIMARY KEY (Id) )"));
   gedcom.AddRow("Ancestors", DatabaseRow().Set("GedcomId", 40).Set("GivenName", "Mary").Set("Surname", "Jones"));
   gedcom.AddRow("Ancestors", DatabaseRow().Set("GedcomId", 1).Set("GivenName", "John").Set("Surname", "Smith"));
-  RowSetPtr byGedcom = ToAncestor(App().Main().CurrentProfile, &gedcom, 40, false);
+  RowSetPtr byGedcom = ToAncestor(App().Main().CurrentProfile(), &gedcom, 40, false);
   ASSERT_TRUE(byGedcom);
   EXPECT_EQ(byGedcom->Column("GivenName").StringValue(), "Mary");
-  RowSetPtr byRow = ToAncestor(App().Main().CurrentProfile, &gedcom, 1, true);
+  RowSetPtr byRow = ToAncestor(App().Main().CurrentProfile(), &gedcom, 1, true);
   ASSERT_TRUE(byRow);
   EXPECT_EQ(byRow->Column("Surname").StringValue(), "Jones");
-  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile, &gedcom, 99, false));
-  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile, nullptr, 1, true));
-  App().Main().CurrentProfile.reset();
-  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile, &gedcom, 40, false));
+  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile(), &gedcom, 99, false));
+  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile(), nullptr, 1, true));
+  SetTestProfile(nullptr);
+  EXPECT_FALSE(ToAncestor(App().Main().CurrentProfile(), &gedcom, 40, false));
 }
 
 }  // namespace

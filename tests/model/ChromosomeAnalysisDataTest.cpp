@@ -259,8 +259,8 @@ TEST_F(ChromosomeAnalysisDataTest, ConfirmationsMarkReplaceRemoveAndStayPerProfi
   Confirmations marks;
   marks.Load(profile, 1);
   EXPECT_FALSE(marks.Has(ancestor, cells));
-  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile, ancestor, cells));
-  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile, ancestor, cells));
+  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile(), ancestor, cells));
+  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile(), ancestor, cells));
   EXPECT_EQ(Count("Select count(*) from Gaps where ProfileId = ? and Confirmed = 1", {profile}), 1);
   EXPECT_EQ(Count("Select count(*) from Gaps where GroupName = ? and GapName = ?", {ancestor, ancestor}), 2);
   marks.Load(profile, 1);
@@ -276,11 +276,11 @@ TEST_F(ChromosomeAnalysisDataTest, ConfirmationsMarkReplaceRemoveAndStayPerProfi
 
 TEST_F(ChromosomeAnalysisDataTest, ARefusedMarkKeepsTheOldOne) {
   const QStringList cells = GroupCells("P", 10, 20);
-  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile, "Ann", cells));
+  ASSERT_TRUE(MarkSegmentConfirmed(App().Main().CurrentProfile(), "Ann", cells));
   QStringList bad = cells;
   bad[ColSide] = "?";
   // The same stretch with a side the store refuses.
-  EXPECT_FALSE(MarkSegmentConfirmed(App().Main().CurrentProfile, "Ann", bad));
+  EXPECT_FALSE(MarkSegmentConfirmed(App().Main().CurrentProfile(), "Ann", bad));
   EXPECT_EQ(messages->Texts().last(), "Side must be either M or P");
   Confirmations marks;
   marks.Load(profile, 1);
@@ -294,7 +294,7 @@ TEST_F(ChromosomeAnalysisDataTest, PartitionEditsAndTheWholeSidePartition) {
   side[ColChr] = "7";
   side[ColStart] = "0.0";
   side[ColEnd] = "160.0";
-  ASSERT_TRUE(AddUserPartition(App().Main().CurrentProfile, side));
+  ASSERT_TRUE(AddUserPartition(App().Main().CurrentProfile(), side));
   auto rs = Db()->Select("Select * from Gaps");
   ASSERT_EQ(rs->RowCount(), 1);
   const qint64 id = rs->Column("Id").IntegerValue();

@@ -24,7 +24,7 @@ class ConfirmationDataTest : public GroupDbTest {
  protected:
   void SetUp() override {
     GroupDbTest::SetUp();
-    App().Main().CurrentProfile->ProfileName = "Ann Mary Profile";
+    App().Main().CurrentProfile()->ProfileName = "Ann Mary Profile";
   }
   static qint64 Entry(qint64 relative, qint64 seq, const QString& name, const QString& group = QString(),
                       qint64 born = 0, qint64 died = 0) {
@@ -110,12 +110,12 @@ class ConfirmationDataTest : public GroupDbTest {
 
 TEST_F(ConfirmationDataTest, AssociatedGroupsFollowTheWalkOrder) {
   Tree(31);
-  EXPECT_EQ(C::AssociatedGroups(App().Main().CurrentProfile, 5), Groups({5, 2, 10, 20, 21, 11, 22, 23}));
-  QStringList one = C::AssociatedGroups(App().Main().CurrentProfile, 1);
+  EXPECT_EQ(C::AssociatedGroups(App().Main().CurrentProfile(), 5), Groups({5, 2, 10, 20, 21, 11, 22, 23}));
+  QStringList one = C::AssociatedGroups(App().Main().CurrentProfile(), 1);
   EXPECT_EQ(one.size(), 30);
   EXPECT_EQ(one.mid(0, 6), Groups({2, 4, 8, 16, 17, 9}));
 
-  const auto groups = C::ProfileGroups(App().Main().CurrentProfile);
+  const auto groups = C::ProfileGroups(App().Main().CurrentProfile());
   QStringList out;
   C::AddParents(groups, 2, 7, out);
   EXPECT_EQ(out, Groups({2, 4, 5}));
@@ -126,7 +126,7 @@ TEST_F(ConfirmationDataTest, AssociatedGroupsFollowTheWalkOrder) {
   // An entry far out finishes at once, in the walk's place; missing
   // numbers between give nothing.
   Entry(own, qint64(1) << 40, "Far", "Far-Away");
-  const QStringList far = C::AssociatedGroups(App().Main().CurrentProfile, 2);
+  const QStringList far = C::AssociatedGroups(App().Main().CurrentProfile(), 2);
   EXPECT_EQ(far.mid(0, 6), (QStringList{"g2", "g4", "g8", "g16", "far-away", "g17"}));
   EXPECT_EQ(far.size(), 16);
   EXPECT_EQ(C::GroupTitle("van der berg-smith"), "Van Der Berg-Smith");
@@ -136,9 +136,9 @@ TEST_F(ConfirmationDataTest, EmptyGroupsDropOutAndNamesAreLowerCase) {
   Entry(own, 1, "Me", "Smith-Jones");
   Entry(own, 3, "Mother", "");
   Entry(own, 6, "Grandfather", "Brown-Green");
-  EXPECT_EQ(C::AssociatedGroups(App().Main().CurrentProfile, 3), (QStringList{"brown-green"}));
-  EXPECT_EQ(C::ReturnGroupName(App().Main().CurrentProfile, 1), "smith-jones");
-  EXPECT_EQ(C::ReturnGroupName(App().Main().CurrentProfile, 99), "");
+  EXPECT_EQ(C::AssociatedGroups(App().Main().CurrentProfile(), 3), (QStringList{"brown-green"}));
+  EXPECT_EQ(C::ReturnGroupName(App().Main().CurrentProfile(), 1), "smith-jones");
+  EXPECT_EQ(C::ReturnGroupName(App().Main().CurrentProfile(), 99), "");
 }
 
 // ------------------------------------------------------------ the lists
@@ -156,7 +156,7 @@ TEST_F(ConfirmationDataTest, SegmentModeRelatives) {
   Segment(three, 5, 10, 20, "Smith-Jones", true);
   Segment(unconfirmed, 6, 10, 20, "Smith-Jones", false);
   Segment(other, 7, 10, 20, "Brown-Green", true);
-  const auto rows = C::SegmentRelatives(App().Main().CurrentProfile, "smith-jones");
+  const auto rows = C::SegmentRelatives(App().Main().CurrentProfile(), "smith-jones");
   EXPECT_EQ(Ids(rows), (std::vector<qint64>{three, unlinked}));
   EXPECT_EQ(rows[0].cells, (QStringList{"J Q Adams", "line one//line two"}));
 }
@@ -172,13 +172,13 @@ TEST_F(ConfirmationDataTest, GroupsWithCapitalsOutsideAscii) {
     const qint64 seg = Relative("Sven Segment");
     const qint64 fam = Relative("Frida Family", "M", 5, group);
     Segment(seg, 1, 10, 20, group, true);
-    EXPECT_EQ(Ids(C::SegmentRelatives(App().Main().CurrentProfile, group.toLower())), (std::vector<qint64>{seg}));
-    EXPECT_EQ(Ids(C::FamilyGroupRelatives(App().Main().CurrentProfile, group.toLower())), (std::vector<qint64>{fam}));
+    EXPECT_EQ(Ids(C::SegmentRelatives(App().Main().CurrentProfile(), group.toLower())), (std::vector<qint64>{seg}));
+    EXPECT_EQ(Ids(C::FamilyGroupRelatives(App().Main().CurrentProfile(), group.toLower())), (std::vector<qint64>{fam}));
     // The report's profile line finds the couple's entry too.
     Db()->Execute("Delete from Ahnentafels");
     Entry(own, 3, "Karin", group, 1800);
     QTextDocument doc;
-    C::AddProfileAncestors(App().Main().CurrentProfile, doc, group.toLower());
+    C::AddProfileAncestors(App().Main().CurrentProfile(), doc, group.toLower());
     EXPECT_TRUE(doc.toPlainText().startsWith("A M Profile\t")) << doc.toPlainText().toStdString();
   }
 }
@@ -188,7 +188,7 @@ TEST_F(ConfirmationDataTest, FamilyGroupModeListsStatusFiveWithSideMOrP) {
   Relative("Nora Notfive", "M", 4, "Smith-Jones");
   Relative("Bob Both", "B", 5, "Smith-Jones");
   const qint64 paternal = Relative("Paul Paternal", "P", 5, "smith-jones");
-  EXPECT_EQ(Ids(C::FamilyGroupRelatives(App().Main().CurrentProfile, "Smith-Jones")),
+  EXPECT_EQ(Ids(C::FamilyGroupRelatives(App().Main().CurrentProfile(), "Smith-Jones")),
             (std::vector<qint64>{listed, paternal}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(ConfirmationDataTest, TriangulatedSegments) {
   Segment(fourth, 1, 11, 19, "Other-Group", true);           // not an associated group
   Segment(fourth, 1, 11, 19, "Smith-Jones", false);          // unconfirmed
   Segment(third, 9, 1, 5, "Smith-Jones", true);              // no overlap
-  const auto rows = C::TriangulatedSegments(App().Main().CurrentProfile, chosen, {"smith-jones", "brown-green"});
+  const auto rows = C::TriangulatedSegments(App().Main().CurrentProfile(), chosen, {"smith-jones", "brown-green"});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, (QStringList{"T Third", "BROWN-GREEN", "M", "1", "12.3", "25.0", "12.3", ""}));
   EXPECT_EQ(rows[1].id, third);
@@ -240,7 +240,7 @@ TEST_F(ConfirmationDataTest, CommonSharedMatches) {
   for (const Case& k : cases) {
     std::vector<qint64> want = k.common;
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(C::CommonICWRelatives(App().Main().CurrentProfile, k.selected), want) << k.what;
+    EXPECT_EQ(C::CommonICWRelatives(App().Main().CurrentProfile(), k.selected), want) << k.what;
   }
 
   const qint64 noTree = Relative("N Tree", "M", 13, "Smith-Jones");
@@ -248,9 +248,9 @@ TEST_F(ConfirmationDataTest, CommonSharedMatches) {
   const qint64 plain = Relative("P Lain", "M", 4, "Smith-Jones");
   const qint64 elsewhere = Relative("E W", "M", 5, "Other-Group");
   const std::vector<qint64> ids{noTree, mrca, plain, elsewhere};
-  EXPECT_EQ(Ids(C::ICWRelativeRows(App().Main().CurrentProfile, ids, {"smith-jones"}, false)),
+  EXPECT_EQ(Ids(C::ICWRelativeRows(App().Main().CurrentProfile(), ids, {"smith-jones"}, false)),
             (std::vector<qint64>{mrca, plain}));
-  const auto only = C::ICWRelativeRows(App().Main().CurrentProfile, ids, {"smith-jones"}, true);
+  const auto only = C::ICWRelativeRows(App().Main().CurrentProfile(), ids, {"smith-jones"}, true);
   ASSERT_EQ(Ids(only), (std::vector<qint64>{mrca}));
   EXPECT_EQ(only[0].cells, (QStringList{"M Rca", "smith-jones", "", "", "", "", "", "x/y"}));
 }
@@ -283,7 +283,7 @@ TEST_F(ConfirmationDataTest, ProfileAncestorsByTable) {
     Db()->Execute("Delete from Ahnentafels");
     for (const auto& [seq, group] : k.entries) Entry(own, seq, QString("P%1").arg(seq), group, 1800);
     QTextDocument doc;
-    C::AddProfileAncestors(App().Main().CurrentProfile, doc, "smith-jones");
+    C::AddProfileAncestors(App().Main().CurrentProfile(), doc, "smith-jones");
     EXPECT_EQ(doc.toPlainText(), k.text) << k.what;
   }
 }
@@ -313,7 +313,7 @@ TEST_F(ConfirmationDataTest, ReportSectionsComparedExactly) {
   Entry(found, 4, "Her Grandfather", "SMITH-JONES", 1821, 1890);
   Entry(found, 2, "Her Father", "", 1850);
   doc.clear();
-  C::AddSelectedRelatives(App().Main().CurrentProfile, doc, false, "smith-jones",
+  C::AddSelectedRelatives(App().Main().CurrentProfile(), doc, false, "smith-jones",
                           {{{"Rita Found", "Smith-Jones"}, found}, {{"Lou Lost", "Smith-Jones"}, lost}});
   EXPECT_EQ(doc.toPlainText(),
             "Triangulated Relatives\n\nA M Profile\t m. \n\t\tProfile Grandfather (1820-0) \n\n"
@@ -369,15 +369,15 @@ TEST_F(ConfirmationDataTest, TheSegmentTableLinesUpWhateverTheWidths) {
       }
   };
   QTextDocument doc;
-  EXPECT_EQ(C::LoadNarrative(App().Main().CurrentProfile, doc, "ek-li", "Ek-Li", "Dag Ek"), -1);
+  EXPECT_EQ(C::LoadNarrative(App().Main().CurrentProfile(), doc, "ek-li", "Ek-Li", "Dag Ek"), -1);
   C::SetReportTabStops(doc);
   C::AddSelectedSegments(doc, rows);
   check(doc, "added");
 
-  const C::SaveResult saved = C::SaveNarrative(App().Main().CurrentProfile, doc, "ek-li", -1, "x");
+  const C::SaveResult saved = C::SaveNarrative(App().Main().CurrentProfile(), doc, "ek-li", -1, "x");
   ASSERT_TRUE(saved.ok);
   QTextDocument back;
-  EXPECT_EQ(C::LoadNarrative(App().Main().CurrentProfile, back, "ek-li", "Ek-Li", "Dag Ek"), saved.id);
+  EXPECT_EQ(C::LoadNarrative(App().Main().CurrentProfile(), back, "ek-li", "Ek-Li", "Dag Ek"), saved.id);
   C::SetReportTabStops(back);
   check(back, "loaded");
 }
@@ -411,7 +411,7 @@ TEST_F(ConfirmationDataTest, SignatureAndRelativeList) {
 
   const qint64 a = Relative("Anna Bell", "M", 0, "", "note a");
   doc.clear();
-  C::AddRelativeList(App().Main().CurrentProfile, doc, {{{"A Bell"}, a}, {{"Nobody Here"}, 999}});
+  C::AddRelativeList(App().Main().CurrentProfile(), doc, {{{"A Bell"}, a}, {{"Nobody Here"}, 999}});
   EXPECT_EQ(doc.toPlainText(), "\nMRCA Relative List\n\nA Bell\tnote a\nN Here\t\n\n");
   EXPECT_EQ(Styles(doc), "L Cbu L L L L");
 }
@@ -421,7 +421,7 @@ TEST_F(ConfirmationDataTest, SignatureAndRelativeList) {
 TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   const QString rtf = "{\\rtf1 Smith-Jones\\par Stored\\par}";
   auto load = [](QTextDocument& doc) {
-    return C::LoadNarrative(App().Main().CurrentProfile, doc, "smith-jones", "Smith-Jones", "John Smith");
+    return C::LoadNarrative(App().Main().CurrentProfile(), doc, "smith-jones", "Smith-Jones", "John Smith");
   };
 
   // A new group: the title block, nothing written.
@@ -433,13 +433,14 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   EXPECT_EQ(Count("Select count(*) from Narratives"), 0);
 
   // First save: the row in title case, a lower-case pointer; a second save adds nothing.
-  const C::SaveResult first = C::SaveNarrative(App().Main().CurrentProfile, doc, "smith-jones", -1, "btnSave_MouseUp");
+  const C::SaveResult first =
+      C::SaveNarrative(App().Main().CurrentProfile(), doc, "smith-jones", -1, "btnSave_MouseUp");
   ASSERT_TRUE(first.ok);
   EXPECT_EQ(Text("Select GroupName from Narratives where Id = ?", {first.id}), "Smith-Jones");
   EXPECT_EQ(Count("Select ProfileId from Narratives where Id = ?", {first.id}), profile);
   EXPECT_EQ(Text("Select GroupName || '|' || WorkingKey || '|' || NarrativeKey from DocumentPointers"),
             QString("smith-jones|-1|%1").arg(first.id));
-  EXPECT_EQ(C::SaveNarrative(App().Main().CurrentProfile, doc, "smith-jones", first.id, "x").id, first.id);
+  EXPECT_EQ(C::SaveNarrative(App().Main().CurrentProfile(), doc, "smith-jones", first.id, "x").id, first.id);
   EXPECT_EQ(Count("Select count(*) from Narratives"), 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
 
@@ -447,11 +448,11 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   // and saves into the same row, which keeps its owner.
   const qint64 ownB = AddRelativeRow("Bee");
   const qint64 b = AddProfile("Bee", "B", ownB);
-  const auto profileA = App().Main().CurrentProfile;
+  const auto profileA = App().Main().CurrentProfile();
   auto pb = std::make_shared<Profile>();
   pb->Id = b;
   pb->RelativeId = ownB;
-  App().Main().CurrentProfile = pb;
+  SetTestProfile(pb);
   QTextDocument other;
   EXPECT_EQ(load(other), -1);
   Db()->AddRow("DocumentPointers", DatabaseRow()
@@ -462,7 +463,7 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   EXPECT_EQ(load(other), first.id);
   EXPECT_EQ(other.toPlainText(), doc.toPlainText());
   EXPECT_EQ(Styles(other), Styles(doc));
-  EXPECT_EQ(C::SaveNarrative(App().Main().CurrentProfile, other, "smith-jones", first.id, "x").id, first.id);
+  EXPECT_EQ(C::SaveNarrative(App().Main().CurrentProfile(), other, "smith-jones", first.id, "x").id, first.id);
   EXPECT_EQ(Count("Select ProfileId from Narratives where Id = ?", {first.id}), profile);
 
   // Deleting clears both profiles' pointers and keeps the rows and their
@@ -483,14 +484,14 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   EXPECT_EQ(other.toPlainText(), "Smith-Jones\nStored\n");
   EXPECT_EQ(Styles(other), "L C");
   EXPECT_EQ(Count("Select NarrativeKey from DocumentPointers where ProfileId = ?", {b}), common);
-  C::SaveNarrative(App().Main().CurrentProfile, other, "smith-jones", common, "x");
+  C::SaveNarrative(App().Main().CurrentProfile(), other, "smith-jones", common, "x");
   EXPECT_EQ(Count("Select ProfileId from Narratives where Id = ?", {common}), -1);
 
   // A dangling key falls back too, and is repaired.
   Db()->Execute("Update DocumentPointers set NarrativeKey = 4242 where ProfileId = ?", {b});
   EXPECT_EQ(load(other), common);
   EXPECT_EQ(Count("Select NarrativeKey from DocumentPointers where ProfileId = ?", {b}), common);
-  App().Main().CurrentProfile = profileA;
+  SetTestProfile(profileA);
 }
 
 TEST_F(ConfirmationDataTest, OldPlainTextReports) {
@@ -515,7 +516,7 @@ TEST_F(ConfirmationDataTest, OldPlainTextReports) {
                                    .Set("Narrative", k.stored)
                                    .Set("ColumnAlignments", ""));
     QTextDocument doc;
-    EXPECT_GT(C::LoadNarrative(App().Main().CurrentProfile, doc, "smith-jones", "T", "A"), 0) << k.what;
+    EXPECT_GT(C::LoadNarrative(App().Main().CurrentProfile(), doc, "smith-jones", "T", "A"), 0) << k.what;
     EXPECT_EQ(doc.toPlainText(), k.text) << k.what;
     EXPECT_EQ(Styles(doc), k.styles) << k.what;
     // Not written back until saved.
@@ -527,7 +528,7 @@ TEST_F(ConfirmationDataTest, AFailedPointerWriteLeavesNoReport) {
   Db()->Execute("Create Trigger failing Before Insert on DocumentPointers Begin Select Raise(Abort, 'injected'); End");
   QTextDocument doc;
   SD::Append(doc, "Report\n");
-  const C::SaveResult r = C::SaveNarrative(App().Main().CurrentProfile, doc, "smith-jones", -1, "btnSave_MouseUp");
+  const C::SaveResult r = C::SaveNarrative(App().Main().CurrentProfile(), doc, "smith-jones", -1, "btnSave_MouseUp");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(Count("Select count(*) from Narratives"), 0);
   ASSERT_FALSE(messages->Texts().isEmpty());
@@ -539,7 +540,7 @@ TEST_F(ConfirmationDataTest, AFailedPointerWriteLeavesNoReport) {
 
 TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
   QTextDocument doc;
-  EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, doc, 12, "Smith-Jones", "John Smith"), -1);
+  EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), doc, 12, "Smith-Jones", "John Smith"), -1);
   EXPECT_EQ(doc.toPlainText(), "John Smith\nWorking Document\n\n");
   EXPECT_EQ(SD::ParagraphCount(doc), 3);
   EXPECT_EQ(Styles(doc), "Cb Cb L");
@@ -547,24 +548,25 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
 
   SD::Append(doc, "Right line\n");
   SD::SetAlignment(doc, 3, "R");
-  const C::SaveResult first =
-      C::SaveWorkingDocument(App().Main().CurrentProfile, doc, -1, 12, "Smith-Jones", "John Smith", "btnSave_MouseUp");
+  const C::SaveResult first = C::SaveWorkingDocument(App().Main().CurrentProfile(), doc, -1, 12, "Smith-Jones",
+                                                     "John Smith", "btnSave_MouseUp");
   ASSERT_TRUE(first.ok);
-  EXPECT_EQ(C::SaveWorkingDocument(App().Main().CurrentProfile, doc, first.id, 12, "Smith-Jones", "John Smith", "x").id,
-            first.id);
+  EXPECT_EQ(
+      C::SaveWorkingDocument(App().Main().CurrentProfile(), doc, first.id, 12, "Smith-Jones", "John Smith", "x").id,
+      first.id);
   EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
   EXPECT_EQ(Text("Select ColumnAlignments from WorkingDocuments"), "C~C~L~R");
 
   // Loaded back: every alignment, the first and the last included.
   QTextDocument back;
-  EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, back, 12, "smith-JONES", "ignored"), first.id);
+  EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), back, 12, "smith-JONES", "ignored"), first.id);
   EXPECT_EQ(back.toPlainText(), doc.toPlainText());
   EXPECT_EQ(Styles(back), "Cb Cb L R");
 
   // A shared document saved through this profile keeps its owner, number and name.
   Db()->Execute("Update WorkingDocuments set ProfileId = 99, Seq = 3, AncestorName = 'Owner Name'");
-  C::SaveWorkingDocument(App().Main().CurrentProfile, back, first.id, 12, "Smith-Jones", "Other Name", "x");
+  C::SaveWorkingDocument(App().Main().CurrentProfile(), back, first.id, 12, "Smith-Jones", "Other Name", "x");
   EXPECT_EQ(Text("Select ProfileId || '|' || Seq || '|' || AncestorName from WorkingDocuments"), "99|3|Owner Name");
 
   // The fallback: a pointer of -1 or a dangling one goes by number.
@@ -584,7 +586,7 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
   for (const Case& k : cases) {
     Db()->Execute("Update DocumentPointers set WorkingKey = ?", {k.key});
     QTextDocument d;
-    EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, d, k.seq, "Smith-Jones", "New") >= 0, k.found)
+    EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), d, k.seq, "Smith-Jones", "New") >= 0, k.found)
         << k.what;
     if (k.found) {
       EXPECT_EQ(Count("Select WorkingKey from DocumentPointers"), first.id) << k.what;
@@ -604,10 +606,10 @@ TEST_F(ConfirmationDataTest, UngroupedAncestorsKeepTheirOwnDocuments) {
     Db()->Execute("Delete from WorkingDocuments");
     Db()->Execute("Delete from DocumentPointers");
     QTextDocument a;
-    ASSERT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, a, 16, "", "Entry Sixteen"), -1);
+    ASSERT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), a, 16, "", "Entry Sixteen"), -1);
     SD::Append(a, "Sixteen's notes\n");
     const C::SaveResult sixteen =
-        C::SaveWorkingDocument(App().Main().CurrentProfile, a, -1, 16, "", "Entry Sixteen", "x");
+        C::SaveWorkingDocument(App().Main().CurrentProfile(), a, -1, 16, "", "Entry Sixteen", "x");
     ASSERT_TRUE(sixteen.ok);
     if (oldEmptyPointer)
       Db()->AddRow("DocumentPointers", DatabaseRow()
@@ -617,17 +619,17 @@ TEST_F(ConfirmationDataTest, UngroupedAncestorsKeepTheirOwnDocuments) {
                                            .Set("NarrativeKey", -1));
 
     QTextDocument b;
-    EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, b, 17, "", "Entry Seventeen"), -1);
+    EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), b, 17, "", "Entry Seventeen"), -1);
     EXPECT_EQ(b.toPlainText(), "Entry Seventeen\nWorking Document\n\n");
     SD::Append(b, "Seventeen's notes\n");
     const C::SaveResult seventeen =
-        C::SaveWorkingDocument(App().Main().CurrentProfile, b, -1, 17, "", "Entry Seventeen", "x");
+        C::SaveWorkingDocument(App().Main().CurrentProfile(), b, -1, 17, "", "Entry Seventeen", "x");
     ASSERT_TRUE(seventeen.ok);
     EXPECT_NE(seventeen.id, sixteen.id);
 
     for (const auto& [seq, text] : {std::pair{16, "Sixteen's notes"}, std::pair{17, "Seventeen's notes"}}) {
       QTextDocument d;
-      EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, d, seq, "", "x"),
+      EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile(), d, seq, "", "x"),
                 seq == 16 ? sixteen.id : seventeen.id);
       EXPECT_TRUE(d.toPlainText().contains(text)) << seq;
     }
@@ -657,7 +659,7 @@ TEST_F(ConfirmationDataTest, TimelineFromTheEventSummary) {
     Db()->AddRow("Ahnentafels",
                  DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "John").Set("EventSummary", k.summary));
     QString summary;
-    ASSERT_TRUE(C::EventSummary(App().Main().CurrentProfile, 6, &summary)) << k.what;
+    ASSERT_TRUE(C::EventSummary(App().Main().CurrentProfile(), 6, &summary)) << k.what;
     QTextDocument doc;
     SD::Append(doc, "Doc\n");
     QTextCursor c(&doc);
@@ -666,7 +668,7 @@ TEST_F(ConfirmationDataTest, TimelineFromTheEventSummary) {
     EXPECT_EQ(Styles(doc).section(' ', 0, 3), "L L Cbu L") << k.what;
   }
   QString none;
-  EXPECT_FALSE(C::EventSummary(App().Main().CurrentProfile, 7, &none));
+  EXPECT_FALSE(C::EventSummary(App().Main().CurrentProfile(), 7, &none));
 }
 
 }  // namespace

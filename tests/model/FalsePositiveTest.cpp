@@ -82,7 +82,7 @@ TEST_F(FalsePositiveTest, PseudoRelativeSegmentsOfTheCurrentProfileOnOneChromoso
   qint64 own = 0, own2 = 0;
   const qint64 p = MakeProfile("AB", &own, true);
   const qint64 p2 = MakeProfile("CD", &own2);
-  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1).empty());
+  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1).empty());
   const qint64 fpr = Relative("False_Positive_Region", 0);
   const qint64 m1 = Segment(own, fpr, 1, 10, 20);
   const qint64 m2 = Segment(own, fpr, 2, 10, 20);
@@ -90,8 +90,8 @@ TEST_F(FalsePositiveTest, PseudoRelativeSegmentsOfTheCurrentProfileOnOneChromoso
   SegmentLink(p, m1, fpr, "B", "FPR", true);
   SegmentLink(p, m2, fpr, "B", "FPR", true);
   SegmentLink(p2, m3, fpr, "B", "FPR", true);
-  EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1), (std::vector<qint64>{m1}));
-  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 3).empty());
+  EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1), (std::vector<qint64>{m1}));
+  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 3).empty());
 }
 
 TEST_F(FalsePositiveTest, PseudoRelativeIsLookedUpByNameOnlyWhenRelativesChanged) {
@@ -100,36 +100,36 @@ TEST_F(FalsePositiveTest, PseudoRelativeIsLookedUpByNameOnlyWhenRelativesChanged
   EXPECT_EQ(FalsePositiveRegions::PseudoRelativeId(), -1);
   {
     StatementCounter none;
-    EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1).empty());
+    EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1).empty());
     EXPECT_EQ(none.count, 0);  // that there is none is known until Relatives change
   }
   const qint64 fpr = Relative("False_Positive_Region", 0);
   const qint64 m1 = Segment(own, fpr, 1, 10, 20);
   SegmentLink(p, m1, fpr, "B", "FPR", true);
-  EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1), (std::vector<qint64>{m1}));
+  EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1), (std::vector<qint64>{m1}));
   {
     StatementCounter known;
-    EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1), (std::vector<qint64>{m1}));
+    EXPECT_EQ(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1), (std::vector<qint64>{m1}));
     EXPECT_EQ(known.count, 2);  // the kept id proven by its key, then its segments
   }
   // Renamed away: looked up again, and none found.
   ASSERT_TRUE(Db()->Execute("UPDATE Relatives SET RelativeName = 'Someone' WHERE Id = ?", {fpr}));
   EXPECT_EQ(FalsePositiveRegions::PseudoRelativeId(), -1);
-  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1).empty());
+  EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile()), 1).empty());
 }
 
 TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {
   qint64 own = 0;
   const qint64 p = MakeProfile("AB", &own, true);
   Gap g(10, 20, "?", "Smith-Jones");
-  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile));
+  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile()));
   g.Chr = 5;
-  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile));
+  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile()));
   EXPECT_EQ(messages->Texts(), (QStringList{"Invalid Partition", "Side must be either M or P"}));
   g.Side = "m";
   g.Confirmed = true;
   g.Ancestor = "not stored";
-  ASSERT_TRUE(g.AddGapToDatabase(App().Main().CurrentProfile));
+  ASSERT_TRUE(g.AddGapToDatabase(App().Main().CurrentProfile()));
   auto rs = Db()->Select("SELECT * FROM Gaps");
   ASSERT_EQ(rs->RowCount(), 1);
   EXPECT_EQ(rs->Column("ProfileId").IntegerValue(), p);
@@ -142,7 +142,7 @@ TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {
   // A partition the database refuses is reported, not dropped in silence.
   ASSERT_TRUE(Db()->Execute("DROP TABLE Gaps"));
   messages->shown.clear();
-  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile));
+  EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile()));
   ASSERT_EQ(messages->shown.size(), 1u);
   const auto& shown = messages->shown.front();
   EXPECT_TRUE((shown.message + shown.explanation).contains("no such table: Gaps"))

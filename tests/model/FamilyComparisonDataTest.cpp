@@ -59,10 +59,10 @@ TEST_F(FamilyComparisonDataTest, SurnamesInCommonBySideAndGroup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CommonSurnames(App().Main().CurrentProfile, text, c.paternal, c.maternal, c.group, own), c.expected);
+    EXPECT_EQ(CommonSurnames(App().Main().CurrentProfile(), text, c.paternal, c.maternal, c.group, own), c.expected);
   }
-  EXPECT_TRUE(CommonSurnames(App().Main().CurrentProfile, "", true, true, "", own).isEmpty());
-  EXPECT_TRUE(CommonSurnames(App().Main().CurrentProfile, "Name", true, true, "", AddRelativeRow("Other")).isEmpty());
+  EXPECT_TRUE(CommonSurnames(App().Main().CurrentProfile(), "", true, true, "", own).isEmpty());
+  EXPECT_TRUE(CommonSurnames(App().Main().CurrentProfile(), "Name", true, true, "", AddRelativeRow("Other")).isEmpty());
 }
 
 TEST_F(FamilyComparisonDataTest, TheLabelAndArgumentsFollowTheStoredLink) {

@@ -55,7 +55,7 @@ TEST_F(FirstGroupEntryTest, EveryReaderStartsAtTheEntryLowestInSeq) {
                  DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", kGroup));
   for (const auto& [seq, group] : {std::pair{2, "Two-Line"}, {3, "Three-Line"}, {4, "Four-Line"}, {6, "Six-Line"}})
     AddEntry(other, seq, "", "", group);
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = App().Main().CurrentProfile();
 
   const struct {
     const char* plan;

@@ -150,7 +150,7 @@ TEST_F(GroupAnalysisTest, GroupRows) {
     for (const C& e : c.couples) Couple(ids[e.relative], e.seq, e.group, e.father, e.mother);
     std::vector<qint64> handed;
     for (const char* p = c.handed; *p; ++p) handed.push_back(ids[*p]);
-    const QStringList profileGroups = D::ProfileGroups(App().Main().CurrentProfile);
+    const QStringList profileGroups = D::ProfileGroups(App().Main().CurrentProfile());
     D::Entries entries = D::CollectEntries(handed, c.profileOnly, profileGroups);
     EXPECT_EQ(Shown(D::GroupRows(entries, c.profileOnly, c.profileOnly ? QStringList() : profileGroups)), c.shown)
         << c.what;
@@ -243,9 +243,9 @@ TEST_F(GroupAnalysisTest, ProfileGroupsNeedAProfile) {
   Couple(own, 2, "Smith-Jones");
   Couple(own, 1, "Able-Baker");
   Couple(own, 3, "", "-", "-");
-  EXPECT_EQ(D::ProfileGroups(App().Main().CurrentProfile), (QStringList{"Able-Baker", "Smith-Jones"}));
-  App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::ProfileGroups(App().Main().CurrentProfile).isEmpty());
+  EXPECT_EQ(D::ProfileGroups(App().Main().CurrentProfile()), (QStringList{"Able-Baker", "Smith-Jones"}));
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(D::ProfileGroups(App().Main().CurrentProfile()).isEmpty());
 }
 
 TEST_F(GroupAnalysisTest, RelativeRows) {
@@ -265,16 +265,16 @@ TEST_F(GroupAnalysisTest, RelativeRows) {
   ASSERT_TRUE(Db()->Execute("Delete from Relatives where Id = ?", {gone}));
 
   EXPECT_EQ(D::UniqueRelatives(entries, "Smith-Jones"), 4);
-  const auto rows = D::RelativeRows(App().Main().CurrentProfile, entries, "SMITH-JONES");
+  const auto rows = D::RelativeRows(App().Main().CurrentProfile(), entries, "SMITH-JONES");
   ASSERT_EQ(rows.size(), 3u);  // Ann's two couples and Bob's
   EXPECT_EQ(rows[0].relativeId, ann);
   EXPECT_EQ(rows[0].cells, (QStringList{"Ann", "P", "John", "Mary", "2", "New", "one//two", "3"}));
   EXPECT_EQ(rows[1].cells.mid(2, 3), (QStringList{"Tom", "", "3"}));
   EXPECT_EQ(rows[2].relativeId, bob);
   EXPECT_EQ(rows[2].cells[6], "");
-  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile, entries, "Brown-Green").empty());
-  App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile, entries, "Smith-Jones").empty());
+  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile(), entries, "Brown-Green").empty());
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile(), entries, "Smith-Jones").empty());
 }
 
 // Read a few relatives at a time, a group's rows come out as one read
@@ -292,10 +292,10 @@ TEST_F(GroupAnalysisTest, RelativeRowsReadInPartsKeepTheirOrder) {
     if (i % 6 == 0) Couple(r, 6, "Brown-Green");
   }
   const D::Entries entries = D::CollectEntries(ids, false, {});
-  const auto whole = D::RelativeRows(App().Main().CurrentProfile, entries, "Smith-Jones");
+  const auto whole = D::RelativeRows(App().Main().CurrentProfile(), entries, "Smith-Jones");
   ASSERT_EQ(whole.size(), 34u + 7u);  // the relatives of this profile, and 7 of them twice
   for (const size_t part : {size_t{1}, size_t{3}, size_t{500}}) {
-    D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
+    D::RelativeRowReader reader(App().Main().CurrentProfile(), entries, "Smith-Jones");
     std::vector<D::RelativeRow> rows;
     int parts = 0;
     while (NextInto(reader, rows, part)) ++parts;
@@ -308,7 +308,7 @@ TEST_F(GroupAnalysisTest, RelativeRowsReadInPartsKeepTheirOrder) {
     }
   }
   // A project closed between parts ends the read.
-  D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
+  D::RelativeRowReader reader(App().Main().CurrentProfile(), entries, "Smith-Jones");
   std::vector<D::RelativeRow> rows;
   ASSERT_TRUE(NextInto(reader, rows, 1));
   App().isConnected = false;

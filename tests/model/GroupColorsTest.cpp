@@ -59,13 +59,13 @@ using GroupColorsTest = GroupDbTest;
 TEST_F(GroupColorsTest, GeneratedOnceAndStoredByCleanedName) {
   AddEntry(own, 2, "", "", "Smith-Brown");
   AddEntry(own, 9, "", "", "Hall-Lee");
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Brown"), App().ColorLightGrey);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Smith-Brown"), App().ColorLightGrey);
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Smith-Brown'"), "&h00EAEAEA");
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee."), ComputeGroupColor(9));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Hall-Lee."), ComputeGroupColor(9));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Hall-Lee'"), ColorToText(ComputeGroupColor(9)));
   // Not in the current profile's ahnentafel, or nothing left after cleaning.
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Nobody-Here"), App().ColorBlack);
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "?!."), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Nobody-Here"), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "?!."), App().ColorBlack);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
   EXPECT_EQ(toGroupId(""), -1);
   EXPECT_EQ(toGroupId("Hall-Lee."), -1);  // the id lookup does not clean
@@ -77,16 +77,16 @@ TEST_F(GroupColorsTest, FirstRowWinsBadTextIsBlackAndCacheServesRepeats) {
   Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00010203"));
   const qint64 second = Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
   Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "C-D").Set("ColorMe", "not a colour"));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "C-D"), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "A-B"), QColor(1, 2, 3));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "C-D"), App().ColorBlack);
   EXPECT_LT(toGroupId("A-B"), second);
 
   // Painting asks again and again: served without reading the table.
   Db()->Execute("Update GroupColors set ColorMe = '&h00000099'");
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "A-B"), QColor(1, 2, 3));
   // A user's colour replaces the cached one; by name the first row changes.
   UpdateGroup("A-B", QColor(9, 9, 9));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(9, 9, 9));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "A-B"), QColor(9, 9, 9));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where Id = ?", {second}), "&h00000099");
   UpdateGroup(second, QColor(7, 7, 7));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where Id = ?", {second}), "&h00070707");
@@ -105,18 +105,19 @@ TEST_F(GroupColorsTest, ChangeColourCommandByIdOrByName) {
     start = s;
     return QColor(0x11, 0x22, 0x33);
   };
-  EXPECT_FALSE(ChangeGroupColor(App().Main().CurrentProfile, "Off-List", true, pick));  // no row: nothing stored by id
+  EXPECT_FALSE(
+      ChangeGroupColor(App().Main().CurrentProfile(), "Off-List", true, pick));  // no row: nothing stored by id
   EXPECT_EQ(title, "Select a Color");
   EXPECT_EQ(start, App().ColorBlack);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
-  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile, "Off-List", false, pick));
+  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile(), "Off-List", false, pick));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Off-List'"), "&h00112233");
-  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile, "Hall-Lee", true, pick));
+  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile(), "Hall-Lee", true, pick));
   EXPECT_EQ(start, ComputeGroupColor(9));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(0x11, 0x22, 0x33));
-  EXPECT_FALSE(ChangeGroupColor(App().Main().CurrentProfile, "Hall-Lee", false,
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Hall-Lee"), QColor(0x11, 0x22, 0x33));
+  EXPECT_FALSE(ChangeGroupColor(App().Main().CurrentProfile(), "Hall-Lee", false,
                                 [](const QString&, const QColor&) { return QColor(); }));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Hall-Lee"), QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
@@ -125,10 +126,10 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
   AddEntry(own, 13, "", "", "");
   UpdateGroup("Hall-Lee", QColor(1, 1, 1));
   UpdateGroup("Other-Profile", QColor(2, 2, 2));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(1, 1, 1));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Hall-Lee"), QColor(1, 1, 1));
 
   messages->yesNoAnswers = {false};
-  ResetGrpColors(App().Main().CurrentProfile);
+  ResetGrpColors(App().Main().CurrentProfile());
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Reset Group Colors");
@@ -136,13 +137,13 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
   EXPECT_EQ(messages->shown[0].explanation, "Note that this will change the group colors for all profiles");
 
   messages->yesNoAnswers = {true};
-  ResetGrpColors(App().Main().CurrentProfile);
+  ResetGrpColors(App().Main().CurrentProfile());
   QStringList rows;
   RowSetPtr rs = Db()->Select("Select GroupName, ColorMe from GroupColors Order By Id");
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
   EXPECT_EQ(rows, QStringList({"Smith-Jones=&h00EAEAEA", "Hall-Lee=" + ColorToText(ComputeGroupColor(12))}));
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), ComputeGroupColor(12));  // the cache was cleared
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Hall-Lee"), ComputeGroupColor(12));  // the cache was cleared
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommitB
   Commits commits;
   sqlite3_commit_hook(Db()->Handle(), &CountCommits, &commits);
   const QHash<QString, QColor> colors =
-      toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
+      toGroupColors(App().Main().CurrentProfile(), {"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
   // The list has its colours before anything is written.
   EXPECT_EQ(commits.count, 0);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
@@ -195,7 +196,7 @@ TEST_F(GroupColorsTest, ColoursMetByAnotherWriteWaitForItAndAreStored) {
   Database other;
   ASSERT_TRUE(other.Open(Db()->Path(), App().eKey));
   ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE"));
-  toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray"});
+  toGroupColors(App().Main().CurrentProfile(), {"Hall-Lee", "Moe-Ray"});
   FinishStoringColors();
   EXPECT_TRUE(ColorsBeingStored());
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
@@ -212,7 +213,7 @@ TEST_F(GroupColorsTest, ColoursMetByAnotherWriteWaitForItAndAreStored) {
 TEST_F(GroupColorsTest, ColoursMetByALentConnectionWaitForItAndAreStored) {
   AddEntry(own, 9, "", "", "Hall-Lee");
   AddEntry(own, 12, "", "", "Moe-Ray");
-  toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray"});
+  toGroupColors(App().Main().CurrentProfile(), {"Hall-Lee", "Moe-Ray"});
   std::promise<void> gate;
   WorkerStatement loan;
   loan.Start(*Db(), [given = gate.get_future().share()](Database&) {

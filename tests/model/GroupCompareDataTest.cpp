@@ -143,17 +143,17 @@ TEST_F(GroupCompareTest, WhoIsListedForAGroup) {
   Segment(profile, twice, 1, 1.0);
   Segment(otherProfile, elsewhere, 1, 1.0);
 
-  const std::vector<qint64> ids = D::GroupRelatives(App().Main().CurrentProfile, "smith-jones");
+  const std::vector<qint64> ids = D::GroupRelatives(App().Main().CurrentProfile(), "smith-jones");
   // The own relative qualifies without a link; the unlinked one does not.
   EXPECT_EQ(ids, (std::vector<qint64>{twice, elsewhere, plain, other, own}));
   // Another profile's own relative is never listed; the profile's own is
   // left out while it has no link at all.
-  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile, ids, false)),
+  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile(), ids, false)),
             (QStringList{"Two Entries|P|", "Other View|P|", "No Segments|P|"}));
   Link(otherProfile, own, "M");
-  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile, ids, false)).last(), "Profile Person|M|");
+  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile(), ids, false)).last(), "Profile Person|M|");
   // With segment data only: segments in any profile's view count.
-  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile, ids, true)),
+  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile(), ids, true)),
             (QStringList{"Two Entries|P|", "Other View|P|"}));
 }
 
@@ -165,8 +165,8 @@ TEST_F(GroupCompareTest, CaptionsAreMatchedAsTyped) {
   Entry(a, 6, "X", "O'Neil-100%_");
   Entry(b, 6, "X", "Smith-Jones");
   for (const char* caption : {"%", "_", "' OR '1'='1", "Smith-Jones' --", "O'Neil-100%"})
-    EXPECT_TRUE(D::GroupRelatives(App().Main().CurrentProfile, caption).empty()) << caption;
-  EXPECT_EQ(D::GroupRelatives(App().Main().CurrentProfile, "o'neil-100%_"), std::vector<qint64>{a});
+    EXPECT_TRUE(D::GroupRelatives(App().Main().CurrentProfile(), caption).empty()) << caption;
+  EXPECT_EQ(D::GroupRelatives(App().Main().CurrentProfile(), "o'neil-100%_"), std::vector<qint64>{a});
 }
 
 TEST_F(GroupCompareTest, SideAndNoteComeFromTheCurrentProfile) {
@@ -174,19 +174,19 @@ TEST_F(GroupCompareTest, SideAndNoteComeFromTheCurrentProfile) {
   // relative by profile belongs to the other.
   const qint64 second = AddRelativeRow("Second Profile");
   const qint64 current = AddProfile("Second Profile", "SP", second);
-  App().Main().CurrentProfile->Id = current;
-  App().Main().CurrentProfile->RelativeId = second;
+  App().Main().CurrentProfile()->Id = current;
+  App().Main().CurrentProfile()->RelativeId = second;
   const qint64 r = AddRelativeRow("Linked Twice");
   Link(profile, r, "P", "other profile's note");
   Link(current, r, "M", "line one\r\nline two\rthree\nfour");
   Entry(r, 6, "X", "Smith-Jones");
-  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile,
-                                   D::GroupRelatives(App().Main().CurrentProfile, "Smith-Jones"), false)),
+  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile(),
+                                   D::GroupRelatives(App().Main().CurrentProfile(), "Smith-Jones"), false)),
             QStringList{"Linked Twice|M|line one//line two/three/four"});
   // A relative linked elsewhere only shows that link's side.
   const qint64 only = AddRelativeRow("Elsewhere");
   Link(profile, only, "P", "n");
-  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile, {only}, false)), QStringList{"Elsewhere|P|n"});
+  EXPECT_EQ(Listed(D::RelativeRows(App().Main().CurrentProfile(), {only}, false)), QStringList{"Elsewhere|P|n"});
 }
 
 // ------------------------------------------------------------ segment rows
@@ -199,7 +199,7 @@ TEST_F(GroupCompareTest, SegmentRowsOfTheSelectedRelatives) {
   Segment(profile, b, 7, 1.0, false);  // its segment row is gone
   const qint64 other = AddProfile("Other", "OT", AddRelativeRow("Other Own"));
   Segment(other, a, 9, 3.0);  // another profile's view
-  const auto rows = D::SegmentRows(App().Main().CurrentProfile, {b, a});
+  const auto rows = D::SegmentRows(App().Main().CurrentProfile(), {b, a});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, (QStringList{"Beta", "Smith-Jones", "M", "5", "8.0", "20.3", "0.0", ""}));
   EXPECT_EQ(rows[1].cells.mid(3, 4), (QStringList{"0", "0.0", "0.0", "0.0"}));
@@ -258,7 +258,7 @@ class SetGroupFieldsTest : public GroupCompareTest {
 
 TEST_F(SetGroupFieldsTest, WritesTheFourValues) {
   const QString before = Fields(own);
-  ASSERT_TRUE(D::SetGroupFields(App().Main().CurrentProfile, {ids[0], ids[1], unlinked, own}, "smith-jones"));
+  ASSERT_TRUE(D::SetGroupFields(App().Main().CurrentProfile(), {ids[0], ids[1], unlinked, own}, "smith-jones"));
   const QString today = RelativePageData::TodaySql();
   EXPECT_EQ(Fields(ids[0]), "Smith-Jones|P|kept note|5|" + today);
   EXPECT_EQ(Fields(ids[1]), "Smith-Jones|P|John Smith m. Mary Jones thru Child|5|" + today);
@@ -272,14 +272,14 @@ TEST_F(SetGroupFieldsTest, AFailureHalfWayUndoesEverything) {
   Db()->Execute(QString("Create Trigger failStatus Before Update on Relatives When new.Id = %1 "
                         "Begin Select raise(abort, 'injected'); End")
                     .arg(ids[1]));
-  EXPECT_FALSE(D::SetGroupFields(App().Main().CurrentProfile, ids, "Smith-Jones"));
+  EXPECT_FALSE(D::SetGroupFields(App().Main().CurrentProfile(), ids, "Smith-Jones"));
   EXPECT_EQ(Fields(ids[0]), first);
   EXPECT_EQ(Fields(ids[1]), second);
   EXPECT_EQ(Db()->TransactionDepth(), 0);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().contains("injected"));
   // Without an entry of the group in the profile's tree nothing is written.
-  EXPECT_FALSE(D::SetGroupFields(App().Main().CurrentProfile, ids, "Ancestor Comparison"));
+  EXPECT_FALSE(D::SetGroupFields(App().Main().CurrentProfile(), ids, "Ancestor Comparison"));
   EXPECT_EQ(Fields(ids[0]), first);
 }
 

@@ -22,7 +22,7 @@ TEST_F(GroupNamesTest, ProfileAhnentafelNamesEveryEntryOnceWithOneColourRowPerNa
   const QStringList expected = {"1=Smith-Jones", "2=Smith-Brown",   "3=Smith-Brown3", "4=Smith4",
                                 "5=Brown5",      "6=Smith-Unknown", "7=Brown7",       "12=Smith12"};
   for (int run = 0; run < 2; ++run) {
-    AssignGroupNames(App().Main().CurrentProfile, own);
+    AssignGroupNames(App().Main().CurrentProfile(), own);
     QStringList names;
     RowSetPtr rs = Db()->Select("Select Seq, GroupName from Ahnentafels where RelativeId = ? Order By Seq", {own});
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
@@ -46,7 +46,7 @@ TEST_F(GroupNamesTest, OtherRelativeGetsPlainNamesAndNoColours) {
   const qint64 r = AddRelativeRow("Cousin");
   AddFamily(r);
   AddEntry(r, 0, "Zero Entry");  // never stored by imports; left alone, no endless walk
-  AssignGroupNames(App().Main().CurrentProfile, r);
+  AssignGroupNames(App().Main().CurrentProfile(), r);
   EXPECT_EQ(Field(r, 2, "GroupName"), "Smith-Brown");
   EXPECT_EQ(Field(r, 3, "GroupName"), "Smith-Brown");
   EXPECT_EQ(Field(r, 12, "GroupName"), "");
@@ -56,7 +56,7 @@ TEST_F(GroupNamesTest, OtherRelativeGetsPlainNamesAndNoColours) {
   EXPECT_EQ(Count("Select AhnentafelLocked from Relatives where Id = ?", {r}), 1);
 
   const qint64 empty = AddRelativeRow("Nobody");
-  AssignGroupNames(App().Main().CurrentProfile, empty);
+  AssignGroupNames(App().Main().CurrentProfile(), empty);
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {empty}).isNull());
 }
 
@@ -113,7 +113,7 @@ TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
   const char* names[][2] = {{"1", "Tom Smith"}, {"2", "John Smyth"}, {"3", "Mary Jones"},   {"6", "Bill Sanders"},
                             {"7", "Ann LNU"},   {"10", "Ed Miller"}, {"12", "Joe Sanders"}, {"13", "Sue UNKNOWN"}};
   for (const auto& n : names) AddEntry(own, QString(n[0]).toLongLong(), n[1]);
-  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile, own));
+  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile(), own));
   EXPECT_EQ(Field(own, 2, "Surname"), "Smyth");
   EXPECT_EQ(Field(own, 2, "StdSurname"), "Smith");    // same initial as his child
   EXPECT_EQ(Field(own, 6, "StdSurname"), "Sanders");  // child Jones: other initial
@@ -132,16 +132,16 @@ TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
   // Another relative: its rows are rewritten, the table is left alone.
   const qint64 r = AddRelativeRow("Cousin");
   AddEntry(r, 1, "Al  Brown jr");
-  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile, r));
+  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile(), r));
   EXPECT_EQ(Field(r, 1, "Name"), "Al Brown jr");
   EXPECT_EQ(Field(r, 1, "StdSurname"), "Brown");
   EXPECT_EQ(Count("Select count(*) from Surnames where Surname = 'Brown'"), 0);
 
   // No current profile: nothing at all, not even a dictionary rebuild.
   App().MySurnames = {{"Marker", "Marker"}};
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   Db()->Execute("Update Ahnentafels set Name = 'X  Y' where Id = ?", {AddEntry(r, 2, "")});
-  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile, r));
+  ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile(), r));
   EXPECT_EQ(Field(r, 2, "Name"), "X  Y");
   EXPECT_EQ(App().MySurnames.size(), 1);
 }
@@ -172,20 +172,20 @@ TEST_F(GroupNamesTest, DuplicateTestAndParentsWalk) {
   EXPECT_FALSE(isGrpDuplicate("Smith-Jones", 9999));
 
   sn().clear();
-  GetParents(App().Main().CurrentProfile, 2, 99999, "Surname");
+  GetParents(App().Main().CurrentProfile(), 2, 99999, "Surname");
   EXPECT_EQ(sn(), QStringList({"smith", "smith", "smith"}));  // 2, 4, 8; 5 blank
   sn().clear();
-  GetParents(App().Main().CurrentProfile, 1, 99999, "GroupName");
+  GetParents(App().Main().CurrentProfile(), 1, 99999, "GroupName");
   // Pre-order, father first; the blank group of 4 ends its line (8 unread).
   EXPECT_EQ(sn(), QStringList({"Smith-Jones", "Smith-Brown", "Brown-X", "Jones-Hall"}));
   sn().clear();
-  GetParents(App().Main().CurrentProfile, 4, 3, "Surname");
-  GetParents(App().Main().CurrentProfile, 0, 99999, "Surname");
-  GetParents(App().Main().CurrentProfile, -2, 99999, "Surname");
-  GetParents(App().Main().CurrentProfile, 2, 99999, "Nonsense; drop table Ahnentafels");
+  GetParents(App().Main().CurrentProfile(), 4, 3, "Surname");
+  GetParents(App().Main().CurrentProfile(), 0, 99999, "Surname");
+  GetParents(App().Main().CurrentProfile(), -2, 99999, "Surname");
+  GetParents(App().Main().CurrentProfile(), 2, 99999, "Nonsense; drop table Ahnentafels");
   EXPECT_TRUE(sn().isEmpty());
-  EXPECT_EQ(GetStdSurname(App().Main().CurrentProfile, 3), "jones");
-  EXPECT_EQ(GetStdSurname(App().Main().CurrentProfile, 99), "");
+  EXPECT_EQ(GetStdSurname(App().Main().CurrentProfile(), 3), "jones");
+  EXPECT_EQ(GetStdSurname(App().Main().CurrentProfile(), 99), "");
 }
 
 }  // namespace
@@ -195,12 +195,12 @@ namespace {
 TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   AddFamily(own);
   Db()->Execute("Create Trigger NoNewSurname Before Insert On Surnames Begin Select Raise(Abort, 'full'); End");
-  EXPECT_FALSE(UpdateStdSurnameList(App().Main().CurrentProfile, own));
+  EXPECT_FALSE(UpdateStdSurnameList(App().Main().CurrentProfile(), own));
   EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
   EXPECT_EQ(Field(own, 1, "StdSurname"), "");  // nothing of the pass kept
   // The naming stops with the failed surname pass: no stale names, no lock.
   messages->shown.clear();
-  EXPECT_FALSE(AssignGroupNames(App().Main().CurrentProfile, own));
+  EXPECT_FALSE(AssignGroupNames(App().Main().CurrentProfile(), own));
   EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
@@ -208,7 +208,7 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   messages->shown.clear();
   Db()->Execute("Drop Trigger NoNewSurname");
   Db()->Execute("Create Trigger NoColour Before Insert On GroupColors Begin Select Raise(Abort, 'blocked'); End");
-  AssignGroupNames(App().Main().CurrentProfile, own);
+  AssignGroupNames(App().Main().CurrentProfile(), own);
   EXPECT_EQ(messages->Texts(), QStringList({"Database Error: blocked"}));
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
@@ -220,10 +220,10 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   Db()->Execute(
       "Create Trigger NoName12 Before Update On Ahnentafels When new.Seq = 12 And new.GroupName <> '' "
       "Begin Select Raise(Abort, 'late'); End");
-  AssignGroupNames(App().Main().CurrentProfile, own);
+  AssignGroupNames(App().Main().CurrentProfile(), own);
   EXPECT_EQ(messages->Texts(), QStringList({"Database Error: late"}));
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Jones"), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Smith-Jones"), App().ColorBlack);
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ TEST_F(GroupNamesTest, OnePassSeesTheFirstRowOfANumberAndTheMothersClearedSurnam
   AddEntry(own, 6, "Bob Stone");  // a second row of number 6: the first one is the father
   AddEntry(own, 7, "Ann Ray");
   AddEntry(own, 0, "Zero Entry", "", "Old name");
-  AssignGroupNames(App().Main().CurrentProfile, own);
+  AssignGroupNames(App().Main().CurrentProfile(), own);
   QStringList names;
   RowSetPtr rs =
       Db()->Select("Select Seq, GroupName, StdSurname from Ahnentafels where RelativeId = ? Order By Seq, Id", {own});

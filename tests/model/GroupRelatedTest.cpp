@@ -13,11 +13,11 @@ TEST_F(GroupRelatedTest, AncestorGroupsLevelByLevelAndAMissingEntryEndsItsBranch
   const char* rows[][2] = {{"1", ""},       {"2", "A-B"},  {"3", "C-D"},  {"4", "K-L"},
                            {"6", "NoDash"}, {"12", "E-F"}, {"16", "G-H"}, {"26", "I-J"}};
   for (const auto& r : rows) AddEntry(own, QString(r[0]).toLongLong(), "", "", r[1]);
-  EXPECT_EQ(GetAncestorGroups(App().Main().CurrentProfile, 1), QStringList({"", "A-B", "C-D", "K-L", "E-F"}));
-  EXPECT_EQ(GetAncestorGroups(App().Main().CurrentProfile, 6), QStringList({"NoDash", "E-F"}));
-  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile, 5).isEmpty());
-  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile, 0).isEmpty());
-  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile, -1).isEmpty());
+  EXPECT_EQ(GetAncestorGroups(App().Main().CurrentProfile(), 1), QStringList({"", "A-B", "C-D", "K-L", "E-F"}));
+  EXPECT_EQ(GetAncestorGroups(App().Main().CurrentProfile(), 6), QStringList({"NoDash", "E-F"}));
+  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile(), 5).isEmpty());
+  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile(), 0).isEmpty());
+  EXPECT_TRUE(GetAncestorGroups(App().Main().CurrentProfile(), -1).isEmpty());
 
   // Down the line: 13 -> 6, 3, 1, a missing entry skipped.
   const qint64 r = AddRelativeRow("Cousin");
@@ -41,18 +41,18 @@ TEST_F(GroupRelatedTest, AssociatedDataAndValidGroups) {
   AddEntry(own, 12, "", "HALL", "Hall-Moe");
   AddEntry(own, 13, "", "", "Nope-Nope");
   AddEntry(own, 26, "", "Deep", "Deep-Down");
-  QStringList& first = GetAssociatedGrpData(App().Main().CurrentProfile, "Hall-Lee3", "Surname");
+  QStringList& first = GetAssociatedGrpData(App().Main().CurrentProfile(), "Hall-Lee3", "Surname");
   EXPECT_EQ(first, QStringList({"hall", "jones", "smith"}));
-  QStringList& second = GetAssociatedGrpData(App().Main().CurrentProfile, "Hall-Lee", "GroupName");
+  QStringList& second = GetAssociatedGrpData(App().Main().CurrentProfile(), "Hall-Lee", "GroupName");
   EXPECT_EQ(&first, &second);  // the one module list
   // Digits dropped, "X" has no "-"; a non-blank group lets the walk go on to 26.
   EXPECT_EQ(second, QStringList({"Deep-Down", "Hall-Lee", "Hall-Moe", "Nope-Nope"}));
-  EXPECT_TRUE(GetAssociatedGrpData(App().Main().CurrentProfile, "  ", "Surname").isEmpty());
-  EXPECT_TRUE(GetAssociatedGrpData(App().Main().CurrentProfile, "Absent-Name", "Surname").isEmpty());
+  EXPECT_TRUE(GetAssociatedGrpData(App().Main().CurrentProfile(), "  ", "Surname").isEmpty());
+  EXPECT_TRUE(GetAssociatedGrpData(App().Main().CurrentProfile(), "Absent-Name", "Surname").isEmpty());
 
-  EXPECT_EQ(GetValidGroups(App().Main().CurrentProfile, "Hall-Lee3"),
+  EXPECT_EQ(GetValidGroups(App().Main().CurrentProfile(), "Hall-Lee3"),
             QStringList({"Deep-Down", "Hall-Lee", "Hall-Lee3", "Hall-Moe", "Nope-Nope", "Smith-Jones"}));
-  EXPECT_EQ(GetValidGroups(App().Main().CurrentProfile, "Absent-Name"), QStringList({"Absent-Name"}));
+  EXPECT_EQ(GetValidGroups(App().Main().CurrentProfile(), "Absent-Name"), QStringList({"Absent-Name"}));
 }
 
 TEST_F(GroupRelatedTest, GroupRelativesOncePerRelative) {
@@ -63,10 +63,10 @@ TEST_F(GroupRelatedTest, GroupRelativesOncePerRelative) {
                  DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Smith-Jones"));
   Db()->AddRow("ProfileToMatches",
                DatabaseRow().Set("ProfileId", profile + 1).Set("RelativeId", own).Set("GroupName", "Smith-Jones"));
-  EXPECT_EQ(GetGroupRelatives(App().Main().CurrentProfile, "Smith-Jones"), QList<qint64>({a, b}));
-  EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile, "smith-jones").isEmpty());
-  App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile, "Smith-Jones").isEmpty());
+  EXPECT_EQ(GetGroupRelatives(App().Main().CurrentProfile(), "Smith-Jones"), QList<qint64>({a, b}));
+  EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile(), "smith-jones").isEmpty());
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile(), "Smith-Jones").isEmpty());
 }
 
 // A pop-up as the loader sees it.
@@ -91,38 +91,38 @@ TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
                DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", "Hall-Lee"));
 
   FakePopup segments("btnSelectGroup");
-  LoadGroups(App().Main().CurrentProfile, segments);
+  LoadGroups(App().Main().CurrentProfile(), segments);
   // Binary order puts "hall-lee" after the capitals: not next to "Hall-Lee".
   EXPECT_EQ(segments.rows, QStringList({"Select Segment Group", "Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
   EXPECT_EQ(segments.selected, 0);
   segments.selected = 3;
-  LoadGroups(App().Main().CurrentProfile, segments);  // loaded: left alone
+  LoadGroups(App().Main().CurrentProfile(), segments);  // loaded: left alone
   EXPECT_EQ(segments.selected, 3);
-  EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile, "Anything"),
+  EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile(), "Anything"),
             QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
   {
     // Kept until the links change: no second scan.
     StatementCounter again;
-    EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile, "Anything"),
+    EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile(), "Anything"),
               QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
     EXPECT_EQ(again.count, 0);
   }
   const qint64 added = Db()->AddRow(
       "ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Berg-Ek"));
-  EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile, "Anything"),
+  EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile(), "Anything"),
             QStringList({"Abel-Zed", "Berg-Ek", "Hall-Lee", "Smith-Jones", "hall-lee"}));
   Db()->Execute("DELETE FROM ProfileToMatches WHERE Id = ?", {added});
 
   FakePopup family("FamilyGroup");
-  LoadGroups(App().Main().CurrentProfile, family);
+  LoadGroups(App().Main().CurrentProfile(), family);
   EXPECT_EQ(family.rows, QStringList({"Hall-Lee"}));
   EXPECT_EQ(family.selected, -1);
-  LoadGroups(App().Main().CurrentProfile, family);  // one row: filled again
+  LoadGroups(App().Main().CurrentProfile(), family);  // one row: filled again
   EXPECT_EQ(family.rows, QStringList({"Hall-Lee"}));
 
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   FakePopup none("FamilyGroup");
-  LoadGroups(App().Main().CurrentProfile, none);
+  LoadGroups(App().Main().CurrentProfile(), none);
   EXPECT_EQ(none.rows, QStringList({"Select Group"}));
   EXPECT_EQ(none.selected, 0);
 }

@@ -52,40 +52,42 @@ TEST_F(GroupRenameTest, RefusalsChangeNothing) {
   };
   for (const Case& c : cases) {
     messages->shown.clear();
-    EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", c.typed), QString(c.result)) << c.typed;
+    EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), "Smith-Jones", c.typed), QString(c.result)) << c.typed;
     EXPECT_EQ(messages->Texts().join('|'), QString(c.message)) << c.typed;
     EXPECT_EQ(Where(), before) << c.typed;
   }
   // No group before: the cell shows the text, nothing is stored.
-  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, " ", "New-Name"), "New-Name");
+  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), " ", "New-Name"), "New-Name");
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName = 'New-Name'"), 0);
 }
 
 TEST_F(GroupRenameTest, RenameReachesEveryTableOfTheCurrentProfileOnly) {
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Jones"), QColor(1, 2, 3));  // now cached
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Smith-Jones"), QColor(1, 2, 3));  // now cached
   Db()->Execute("Update GroupColors set ColorMe = '&h00040506'");
-  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", " Smyth /  Jones-O'Neil "), "Smyth Jones-ONeil");
+  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), "Smith-Jones", " Smyth /  Jones-O'Neil "),
+            "Smyth Jones-ONeil");
   EXPECT_EQ(Where(),
             "Smyth Jones-ONeil|smith-jones|Smyth Jones-ONeil|Smith-Jones|Smyth Jones-ONeil|Smith-Jones|"
             "Smyth Jones-ONeil|Smyth Jones-ONeil");
   EXPECT_EQ(Field(own, 2, "GroupName"), "Brown-Hall");
   // The old colour row stays; the new name gets its own when asked.
   EXPECT_EQ(Count("Select count(*) from GroupColors where GroupName = 'Smith-Jones'"), 1);
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Jones"), QColor(4, 5, 6));  // the rename cleared the cache
-  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smyth Jones-ONeil"), App().ColorLightGrey);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Smith-Jones"),
+            QColor(4, 5, 6));  // the rename cleared the cache
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile(), "Smyth Jones-ONeil"), App().ColorLightGrey);
   // A name used only in another letter case is not a duplicate.
-  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Brown-Hall", "brown-HALL"), "Brown-Hall");
-  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Brown-Hall", "smyth jones-oneil"), "smyth jones-oneil");
+  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), "Brown-Hall", "brown-HALL"), "Brown-Hall");
+  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), "Brown-Hall", "smyth jones-oneil"), "smyth jones-oneil");
   EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(GroupRenameTest, FailureInOneTableChangesNoTableAndIsReported) {
   const QString before = Where();
   Db()->Execute("Create Trigger NoRename Before Update On Ahnentafels Begin Select Raise(Abort, 'blocked'); End");
-  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", "Smyth-Jones"), "Smith-Jones");
+  EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile(), "Smith-Jones", "Smyth-Jones"), "Smith-Jones");
   EXPECT_EQ(Where(), before);
   EXPECT_EQ(messages->Texts(), QStringList({"ChangeDBGroupName Database Error: blocked"}));
-  EXPECT_FALSE(ChangeDBGroupName(App().Main().CurrentProfile, "Relatives", "RelativeName", "a", "b"));
+  EXPECT_FALSE(ChangeDBGroupName(App().Main().CurrentProfile(), "Relatives", "RelativeName", "a", "b"));
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
   EXPECT_EQ(Count("SELECT RelativeId2 FROM ICWs WHERE Id = ?", {id}), std::max(r, own));
   // No row for that relative, or no current profile: the text back, no row made.
   EXPECT_EQ(ICWMethods::SetICWField(s, "cMs", "9", profile), "9");
-  app.Main().CurrentProfile.reset();
-  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "9", Profile::IdOf(app.Main().CurrentProfile)), "9");
+  SetTestProfile(nullptr);
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "9", Profile::IdOf(app.Main().CurrentProfile())), "9");
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
   EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
 

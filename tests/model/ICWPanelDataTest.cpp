@@ -46,7 +46,7 @@ class ICWPanelDataTest : public SegmentFixture {
     Linked(x, side);
     return x;
   }
-  LoadResult Load(const Filters& f = {}) { return LoadRows(r, App().Main().CurrentProfile, f); }
+  LoadResult Load(const Filters& f = {}) { return LoadRows(r, App().Main().CurrentProfile(), f); }
   static std::vector<qint64> Ids(const LoadResult& result) {
     std::vector<qint64> ids;
     for (const Row& row : result.Rows) ids.push_back(row.RelativeId);
@@ -86,7 +86,7 @@ TEST_F(ICWPanelDataTest, MembershipNeedsBothPairsAndALink) {
 
   // Nothing is read without a relative or a profile.
   StatementCounter counter;
-  EXPECT_TRUE(LoadRows(-1, App().Main().CurrentProfile, {}).Rows.empty());
+  EXPECT_TRUE(LoadRows(-1, App().Main().CurrentProfile(), {}).Rows.empty());
   EXPECT_TRUE(LoadRows(r, nullptr, {}).Rows.empty());
   EXPECT_EQ(counter.count, 0);
 }
@@ -105,7 +105,7 @@ TEST_F(ICWPanelDataTest, ShownRelativeAsProfileRelativeAndMissingRecord) {
   EXPECT_EQ(result.Rows[1].Cells[CellCMs], "40.0");
 
   // The profile's own relative shown: both pairs are one row.
-  result = LoadRows(own, App().Main().CurrentProfile, {});
+  result = LoadRows(own, App().Main().CurrentProfile(), {});
   ASSERT_EQ(result.Rows.size(), 2u);
   for (const Row& row : result.Rows) {
     EXPECT_EQ(row.Cells[CellSegs], row.Cells[CellProfileSegs]);
@@ -201,13 +201,13 @@ TEST_F(ICWPanelDataTest, PaintFactsComeWithTheRowsInAFixedNumberOfStatements) {
   std::vector<int> few, many;
   for (LinkReading reading : readings) {
     StatementCounter counter;
-    LoadRows(r, App().Main().CurrentProfile, names, reading);
+    LoadRows(r, App().Main().CurrentProfile(), names, reading);
     few.push_back(counter.count);
   }
   for (int i = 0; i < 20; ++i) Member(QString("extra %1").arg(i), 20 + i, 20);
   for (LinkReading reading : readings) {
     StatementCounter counter;
-    EXPECT_EQ(LoadRows(r, App().Main().CurrentProfile, names, reading).Rows.size(), 24u);
+    EXPECT_EQ(LoadRows(r, App().Main().CurrentProfile(), names, reading).Rows.size(), 24u);
     many.push_back(counter.count);
   }
   EXPECT_EQ(few, many);
@@ -271,11 +271,11 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
   for (qint64 shown : {r, own})
     for (const Filters& f : {Filters{}, names, bySource, noMaternal}) {
       SCOPED_TRACE(shown == r ? "shown relative" : "profile's own relative");
-      const LoadResult probed = LoadRows(shown, App().Main().CurrentProfile, f, LinkReading::PerPartner);
-      const LoadResult atOnce = LoadRows(shown, App().Main().CurrentProfile, f, LinkReading::AllAtOnce);
+      const LoadResult probed = LoadRows(shown, App().Main().CurrentProfile(), f, LinkReading::PerPartner);
+      const LoadResult atOnce = LoadRows(shown, App().Main().CurrentProfile(), f, LinkReading::AllAtOnce);
       EXPECT_FALSE(probed.Failed || atOnce.Failed);
       same(probed, atOnce);
-      same(probed, LoadRows(shown, App().Main().CurrentProfile, f));
+      same(probed, LoadRows(shown, App().Main().CurrentProfile(), f));
     }
 
   // A short list keeps the probe; the profile's own relative, sharing with
@@ -283,17 +283,17 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
   // statement). Either way the choice costs one.
   auto statements = [&](qint64 shown, LinkReading reading) {
     StatementCounter counter;
-    LoadRows(shown, App().Main().CurrentProfile, {}, reading);
+    LoadRows(shown, App().Main().CurrentProfile(), {}, reading);
     return counter.count;
   };
   const qint64 lone = Relative("Lone");
   Pair(lone, noted, 20);
-  EXPECT_EQ(LoadRows(lone, App().Main().CurrentProfile, {}).Rows.size(), 1u);
+  EXPECT_EQ(LoadRows(lone, App().Main().CurrentProfile(), {}).Rows.size(), 1u);
   EXPECT_EQ(statements(lone, LinkReading::AllAtOnce), statements(lone, LinkReading::PerPartner) + 1);
   EXPECT_EQ(statements(lone, LinkReading::BySize), statements(lone, LinkReading::PerPartner) + 1);
   EXPECT_EQ(statements(own, LinkReading::BySize), statements(own, LinkReading::AllAtOnce) + 1);
 
-  const LoadResult rows = LoadRows(r, App().Main().CurrentProfile, {}, LinkReading::AllAtOnce);
+  const LoadResult rows = LoadRows(r, App().Main().CurrentProfile(), {}, LinkReading::AllAtOnce);
   QHash<qint64, QStringList> cells;
   for (const Row& row : rows.Rows) cells.insert(row.RelativeId, row.Cells);
   EXPECT_EQ(rows.Rows.size(), 10u);

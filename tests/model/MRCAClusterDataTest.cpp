@@ -101,12 +101,12 @@ TEST_F(MRCAClusterTest, SideFilterLetsThroughOnlyRelativesThatDoNotContradictThe
   for (const Case& c : cases) {
     const qint64 r = Relative("R");
     Link(r, c.relative);
-    EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {r}, c.cluster, 2).size(), c.added ? 1u : 0u)
+    EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile(), {r}, c.cluster, 2).size(), c.added ? 1u : 0u)
         << "cluster " << c.cluster << " relative '" << c.relative << "'";
   }
   // Without a link row the side is empty and the relative passes.
   const qint64 unlinked = Relative("U");
-  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {unlinked}, "M", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile(), {unlinked}, "M", 2);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_FALSE(rows[0].linked);
   EXPECT_EQ(rows[0].cells[2], "");
@@ -122,7 +122,7 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
   Link(b, "", "", "one\ntwo\nthree");
   const qint64 ghost = 9999;  // no Relatives row, so no link row either
 
-  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {a, b, ghost}, "", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile(), {a, b, ghost}, "", 2);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, QStringList({"Ann Bell", "Yes", "P", "Smith-Jones", RelativeMethods::ToStatusName(5),
                                         "1234.6", "first//second"}));
@@ -130,7 +130,7 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
             QStringList({"Bob Carr", "", "", "", RelativeMethods::ToStatusName(42), ".0", "one/two/three"}));
   EXPECT_EQ(rows[2].cells, QStringList({"", "", "", "", "", ".0", ""}));
   // The segments column stays empty in the Segment MRCAs view.
-  EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {a}, "", 1)[0].cells[1], "");
+  EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile(), {a}, "", 1)[0].cells[1], "");
   EXPECT_EQ(M::FormatCM(0.45), ".5");
   EXPECT_EQ(M::FormatCM(7), "7.0");
 }
@@ -145,7 +145,7 @@ TEST_F(MRCAClusterTest, RelativeRowsShowEachRelativesOwnPseudonym) {
   App().UseInitialsLastName = false;
   const QString shownA = Utilities::ToPrivatizedRelativeName(a, "Ann Bell");
   const QString shownB = Utilities::ToPrivatizedRelativeName(b, "Ann Bell");
-  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {a, b}, "", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile(), {a, b}, "", 2);
   App().Privatize = false;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cells[0], shownA);
@@ -166,19 +166,19 @@ TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {
   }
   // A segment with Chr 0 stands for none.
   Db()->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", ids[5]).Set("Chr", 0));
-  const auto rows = M::RelativeRows(App().Main().CurrentProfile, ids, "", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile(), ids, "", 2);
   ASSERT_EQ(rows.size(), ids.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const qint64 id = ids[static_cast<int>(i)];
     const QStringList single = {RelativeMethods::ToRelativeField(id, "RelativeName"),
                                 MatchMethods::HasTriangulation(id, own) ? "Yes" : "",
-                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile, id, "Side"),
-                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile, id, "FamilyGroup"),
+                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile(), id, "Side"),
+                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile(), id, "FamilyGroup"),
                                 RelativeMethods::ToRelativeStatus(id),
                                 M::FormatCM(ICWMethods::toSharedDNA(id, own)),
                                 M::FlattenNote(ProfileMethods::GetProfileMRCANote(profile, id))};
     EXPECT_EQ(rows[i].cells, single) << "relative " << id;
-    EXPECT_EQ(rows[i].linked, ProfileMethods::IsCurrentProfilesRelative(App().Main().CurrentProfile, id));
+    EXPECT_EQ(rows[i].linked, ProfileMethods::IsCurrentProfilesRelative(App().Main().CurrentProfile(), id));
   }
 }
 
@@ -198,24 +198,24 @@ TEST_F(MRCAClusterTest, SegmentClustersComeFromConfirmedLinksByGenerationThenNam
   Segment(c, "Only-Unconfirmed", 0);
   Segment(c, "Empty-Mark", QVariant());
 
-  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows), QStringList({"Nowhere-Else|-1|?", "Top-Couple|1|B", "Able-Baker|3|P", "Zed-Young|3|P"}));
   // A relative with two groups appears under both, several segments once.
-  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Able-Baker"), QList<qint64>({a, b}));
-  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Zed-Young"), QList<qint64>({a}));
-  EXPECT_TRUE(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Only-Unconfirmed").isEmpty());
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile(), "Able-Baker"), QList<qint64>({a, b}));
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile(), "Zed-Young"), QList<qint64>({a}));
+  EXPECT_TRUE(M::SegmentMRCARelatives(App().Main().CurrentProfile(), "Only-Unconfirmed").isEmpty());
 }
 
 TEST_F(MRCAClusterTest, CaseVariantsOfAGroupAreOneClusterThatListsTheRelativesOfBoth) {
   const qint64 a = Relative("A"), b = Relative("B");
   Segment(a, "Smith-Jones", 1);
   Segment(b, "smith-jones", 1);
-  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ(rows->front().name, "Smith-Jones");
-  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile(), rows->front().name), QList<qint64>({a, b}));
 }
 
 // Spellings apart only in capitals outside ASCII are one group too: the
@@ -233,21 +233,21 @@ TEST_F(MRCAClusterTest, SpellingsApartInNonAsciiCapitalsAreOneCluster) {
     const qint64 a = Relative("A"), b = Relative("B");
     Segment(a, QString::fromUtf8(c.first), 1);
     Segment(b, QString::fromUtf8(c.second), 1);
-    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile());
     ASSERT_TRUE(rows);
     ASSERT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.first) + "|-1|?"}));
-    EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
+    EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile(), rows->front().name), QList<qint64>({a, b}));
   }
 }
 
 TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   Segment(Relative("A"), "", 1);
-  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows), QStringList({"|-1|?"}));
   // No links at all: nothing to list.
   Db()->Execute("Delete from ProfileToMatches");
-  EXPECT_FALSE(M::SegmentMRCAClusters(App().Main().CurrentProfile));
+  EXPECT_FALSE(M::SegmentMRCAClusters(App().Main().CurrentProfile()));
 }
 
 // The reads take the profile's confirmed links from their covering index;
@@ -273,10 +273,10 @@ TEST_F(MRCAClusterTest, SegmentClustersReadFromTheConfirmedLinksIndexAreTheRowsO
   };
   const auto read = [] {
     Read r;
-    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile());
     if (!rows) return r;
     r.clusters = Names(*rows);
-    for (const auto& row : *rows) r.relatives << M::SegmentMRCARelatives(App().Main().CurrentProfile, row.name);
+    for (const auto& row : *rows) r.relatives << M::SegmentMRCARelatives(App().Main().CurrentProfile(), row.name);
     return r;
   };
   const Read covered = read();
@@ -299,12 +299,12 @@ TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
   for (const Case& c : cases) {
     Db()->Execute("Delete from Ahnentafels");
     for (qint64 s : c.seqs) Entry(own, s, s == 5 ? "Smith-Jones 2" : "smith-jones");
-    EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), c.side) << c.seqs.size();
+    EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile(), "Smith-Jones"), c.side) << c.seqs.size();
   }
   // A relative's own tree does not count, only the profile's.
   Db()->Execute("Delete from Ahnentafels");
   Entry(Relative("R"), 4, "Smith-Jones");
-  EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), "?");
+  EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile(), "Smith-Jones"), "?");
 }
 
 // ------------------------------------------------------------ associated groups
@@ -345,7 +345,7 @@ class AssociatedGroupsTest : public MRCAClusterTest {
 };
 
 TEST_F(AssociatedGroupsTest, ClustersAreFamilyGroupsRecordedInAFoundMRCAsTree) {
-  const auto rows = M::AssociatedGroupClusters(App().Main().CurrentProfile);
+  const auto rows = M::AssociatedGroupClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(rows);
   // "Far-Away" is recorded in y's own tree; "Nobody-Records" in none; the
   // profile's own record contributes nothing.
@@ -355,23 +355,23 @@ TEST_F(AssociatedGroupsTest, ClustersAreFamilyGroupsRecordedInAFoundMRCAsTree) {
 TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives) {
   // Mid-Couple is held by x, q and w (and a profile's own record);
   // Private-Person, Same-same fail their name tests; Mom-Line itself stays.
-  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile(), "Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
   // No found MRCA with the group differs from one whose names all fail.
-  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "No-Such"), std::nullopt);
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile(), "No-Such"), std::nullopt);
   const qint64 v = Relative("V", 5);
   Link(v, "M", "Same-Same");
-  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Same-Same"), QStringList());
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile(), "Same-Same"), QStringList());
   // Profiles' own records count here; the callers leave them out.
-  EXPECT_EQ(M::GetGrpRelatives(App().Main().CurrentProfile, "Mid-Couple"),
+  EXPECT_EQ(M::GetGrpRelatives(App().Main().CurrentProfile(), "Mid-Couple"),
             QStringList({"Mid-Couple~" + QString::number(x), "Mid-Couple~" + QString::number(q),
                          "Mid-Couple~" + QString::number(w), "Mid-Couple~" + QString::number(otherOwn)}));
-  EXPECT_TRUE(M::GetGrpRelatives(App().Main().CurrentProfile, "  ").isEmpty());
+  EXPECT_TRUE(M::GetGrpRelatives(App().Main().CurrentProfile(), "  ").isEmpty());
   // Under the associated row: no profile's own record, no opposite side.
-  const QList<qint64> ids = WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple");
+  const QList<qint64> ids = WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile(), "Mid-Couple");
   EXPECT_EQ(ids.size(), 3);
   EXPECT_FALSE(ids.contains(otherOwn));
-  EXPECT_EQ(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).size(), 2);
-  EXPECT_FALSE(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).contains(q));
+  EXPECT_EQ(Ids(M::RelativeRows(App().Main().CurrentProfile(), ids, "M", 2)).size(), 2);
+  EXPECT_FALSE(Ids(M::RelativeRows(App().Main().CurrentProfile(), ids, "M", 2)).contains(q));
 }
 
 TEST_F(AssociatedGroupsTest, EachHoldersLineFromItsFirstEntryOfTheGroupAndTwoLinkedHoldersPerName) {
@@ -393,7 +393,7 @@ TEST_F(AssociatedGroupsTest, EachHoldersLineFromItsFirstEntryOfTheGroupAndTwoLin
   // b's line repeats a name in another letter case: a's spelling stays.
   Entry(b, 6, "Deep-Line");
   Entry(b, 3, "UPPER-pair");
-  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Deep-Line"), QStringList({"Deep-Line", "Upper-Pair"}));
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile(), "Deep-Line"), QStringList({"Deep-Line", "Upper-Pair"}));
 }
 
 TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
@@ -405,11 +405,11 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
     Link(r, "M", family);
     if (i % 2 == 0) Entry(r, 4, family);
   }
-  const auto whole = M::AssociatedGroupClusters(App().Main().CurrentProfile);
+  const auto whole = M::AssociatedGroupClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(whole);
   ASSERT_GT(whole->size(), 3u);
   for (size_t part : {size_t{1}, size_t{2}, size_t{7}}) {
-    M::AssociatedGroupReader reader(App().Main().CurrentProfile);
+    M::AssociatedGroupReader reader(App().Main().CurrentProfile());
     int parts = 0;
     while (reader.Next(part)) ++parts;
     EXPECT_GE(parts, static_cast<int>(30 / part)) << part;
@@ -423,14 +423,14 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
     for (int i = 0; i < 520; ++i) Link(Relative(QString("More %1").arg(i), 5), "M", "mom-line");
     ASSERT_TRUE(t.Commit());
   }
-  M::AssociatedGroupReader big(App().Main().CurrentProfile);
+  M::AssociatedGroupReader big(App().Main().CurrentProfile());
   int calls = 1;
   while (big.Next(std::numeric_limits<size_t>::max())) ++calls;
   EXPECT_EQ(calls, 2);
   ASSERT_TRUE(big.Rows());
   EXPECT_EQ(Names(*big.Rows()), Names(*whole));
   // A project closed between parts ends the read with no rows.
-  M::AssociatedGroupReader reader(App().Main().CurrentProfile);
+  M::AssociatedGroupReader reader(App().Main().CurrentProfile());
   ASSERT_TRUE(reader.Next(1));
   App().isConnected = false;
   EXPECT_FALSE(reader.Next(1));
@@ -464,7 +464,7 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
   Entry(unlinked, 8, "Wide-Group");
   Entry(otherOwn, 8, "Wide-Group");
 
-  const auto profile = App().Main().CurrentProfile;
+  const auto profile = App().Main().CurrentProfile();
   const QList<qint64> listed = WholeReads::AssociatedGroupRelatives(profile, "Wide-Group");
   const std::vector<M::RelativeRow> whole = M::RelativeRows(profile, listed, "M", 2);
   ASSERT_EQ(whole.size(), holders.size() - 1);  // the other side's left out
@@ -503,7 +503,7 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
 
 TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {
   Db()->Execute("Update Relatives set Status = 0");
-  EXPECT_FALSE(M::AssociatedGroupClusters(App().Main().CurrentProfile));
+  EXPECT_FALSE(M::AssociatedGroupClusters(App().Main().CurrentProfile()));
 }
 
 // ------------------------------------------------------------ ICW Profile Group
@@ -536,17 +536,17 @@ TEST_F(MRCAClusterTest, ProfileGroupsAreThoseALinkedRelativeAlsoHolds) {
     if (c.holder >= 0) Entry(c.holder, 2, c.name);
   }
   Entry(own, 12, QVariant());
-  const auto names = M::ProfileGroupNames(App().Main().CurrentProfile);
+  const auto names = M::ProfileGroupNames(App().Main().CurrentProfile());
   ASSERT_TRUE(names);
   // Letter case ignored first, then the exact text; letters above the ASCII
   // range come after it.
   EXPECT_EQ(*names, QStringList({" ", "Deep-Couple", "Held-Couple", "Held-Couple", "held-couple", "Émile-Zoë"}));
-  const auto rows = M::ProfileGroupClusters(App().Main().CurrentProfile, *names);
+  const auto rows = M::ProfileGroupClusters(App().Main().CurrentProfile(), *names);
   EXPECT_EQ(Names(rows), QStringList({"Deep-Couple||M-10", "Held-Couple||P-02", "Held-Couple||P-02",
                                       "held-couple||P-02", "Émile-Zoë||P-04"}));
-  EXPECT_TRUE(M::GroupFound(App().Main().CurrentProfile, "Held-Couple"));
-  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile, "HELD-COUPLE"));
-  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile, "Ownrec-Couple"));
+  EXPECT_TRUE(M::GroupFound(App().Main().CurrentProfile(), "Held-Couple"));
+  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile(), "HELD-COUPLE"));
+  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile(), "Ownrec-Couple"));
 }
 
 TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
@@ -559,10 +559,10 @@ TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
   Entry(b, 4, "Group-One");  // not linked
   Entry(own, 4, "Group-One");
   Link(own);
-  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Group-One"), QList<qint64>({c, a}));
-  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Nobody-Holds"), std::nullopt);
+  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile(), "Group-One"), QList<qint64>({c, a}));
+  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile(), "Nobody-Holds"), std::nullopt);
   Db()->Execute("Delete from Ahnentafels where RelativeId = ?", {own});
-  EXPECT_FALSE(M::ProfileGroupNames(App().Main().CurrentProfile));
+  EXPECT_FALSE(M::ProfileGroupNames(App().Main().CurrentProfile()));
 }
 
 // ------------------------------------------------------------ regions
@@ -577,7 +577,7 @@ TEST_F(MRCAClusterTest, RegionClustersCarryTheSideTheyAreMetOn) {
   for (const char* r : {"County, State, Country", "p shire, p state, land", "Both Shire, Some State, Land",
                         "Marriage Shire, M State, Land", "Never, Met, Here"})
     Db()->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
-  const auto rows = M::RegionClusters(App().Main().CurrentProfile);
+  const auto rows = M::RegionClusters(App().Main().CurrentProfile());
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows),
             QStringList({"Both Shire, Some State, Land||B", "County, State, Country||B", "p shire, p state, land||P"}));
@@ -621,9 +621,9 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
     Entry(own, 2, "", QString::fromUtf8(c.place));
     Entry(rel, 4, "", "", QString::fromUtf8(c.place));
     messages->yesNoAnswers = {false};
-    ASSERT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
+    ASSERT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile()), M::AddRegionsResult::Added);
     ASSERT_EQ(Text("Select group_concat(Region) from Locations"), QString::fromUtf8(c.region));
-    const auto rows = M::RegionClusters(App().Main().CurrentProfile);
+    const auto rows = M::RegionClusters(App().Main().CurrentProfile());
     ASSERT_TRUE(rows);
     EXPECT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.region) + "||P"}));
     EXPECT_EQ(M::RegionCandidates(QString::fromUtf8(c.region)), QList<qint64>({rel}));
@@ -633,7 +633,7 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
     const QStringList regions = CurrentProfile::BuildTables(own).Regions;
     EXPECT_EQ(regions, QStringList({region}));
     AhnentafelRows::LoadContext ctx =
-        AhnentafelRows::MakeContext(App().Main().CurrentProfile, rel, {}, regions, {}, {}, {});
+        AhnentafelRows::MakeContext(App().Main().CurrentProfile(), rel, {}, regions, {}, {}, {});
     const AhnentafelRows::Row row =
         AhnentafelRows::MakeRow(ctx, 4, "Anna", "Anna", "Berg", 1850, "Elsewhere", 1900, place, "", -1, false);
     EXPECT_FALSE(row.bold[4]);
@@ -649,7 +649,7 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   Entry(own, 4, "", "", "", "M1,  Wed   Shire , W State, Land");
   Entry(own, 300, "", "Far, Old Shire, O State, Land");
   messages->yesNoAnswers = {true};
-  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile()), M::AddRegionsResult::Added);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "8 Generations?");
   EXPECT_EQ(messages->shown[0].message, "Do you only want to add locations for the 8 most recent generations.");
@@ -664,15 +664,15 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   EXPECT_EQ(firstRun, QStringList({"B, C, D||B, C, D", "Wed Shire, W State, Land||Wed Shire, W State, Land"}));
   // Again, answering No: only the far generation adds its region.
   messages->yesNoAnswers = {false};
-  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile()), M::AddRegionsResult::Added);
   EXPECT_EQ(regions(), firstRun + QStringList({"Old Shire, O State, Land||Old Shire, O State, Land"}));
   messages->yesNoAnswers = {false};
-  M::UpdateFromProfileLocations(App().Main().CurrentProfile);
+  M::UpdateFromProfileLocations(App().Main().CurrentProfile());
   EXPECT_EQ(regions().size(), 3);
   // Without entries nothing is asked.
   Db()->Execute("Delete from Ahnentafels");
   messages->shown.clear();
-  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::NoEntries);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile()), M::AddRegionsResult::NoEntries);
   EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -684,7 +684,7 @@ TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
       "CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   messages->yesNoAnswers = {false};
-  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Failed);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile()), M::AddRegionsResult::Failed);
   EXPECT_EQ(Count("Select count(*) from Locations"), 0);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("UpdateFromProfileLocations Database Error:"))

@@ -118,7 +118,7 @@ TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
     m.Grp = grp;
     m.RelativeId = rel;
     m.Side = side;
-    m.AddToDatabase(App().Main().CurrentProfile);
+    m.AddToDatabase(App().Main().CurrentProfile());
   };
   add(1, 10, 20, "Smith-Jones", 12);
   add(1, 20, 30, "Smith-Jones", 7);        // touching: a new block
@@ -130,7 +130,7 @@ TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
                                              {"M", "Smith-Jones", 1, 20, 30, "7"},
                                              {"M", "Other-Group", 1, 15, 25, "5"},
                                              {"M", "Smith-Jones", 2, 15, 25, "5"}}));
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   add(3, 1, 2, "G", 1);
   EXPECT_EQ(Blocks().size(), 4u);
   // While the program closes the lookup answers nothing: no block is added on that.
@@ -156,7 +156,7 @@ TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
   const qint64 x = Relative("X"), y = Relative("Y");
   SegmentLink(profile, Segment(x, y, 4, 1, 9), y, "M", "Smith-Jones", true);
 
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   const QString ids = QString("%1,%2,%3").arg(r1).arg(r2).arg(r3);
   EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Smith-Jones", 1, 10, 30, ids},
                                              {"p", "Brown-Green", 1, 12, 18, QString::number(r1 + 4)},
@@ -169,7 +169,7 @@ TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
   EXPECT_EQ(hooks.cleared, 1);
 
   // A second rebuild gives the same blocks, not twice as many.
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks().size(), 4u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
   qint64 r1 = 0;
   const qint64 first = Painted(1, 10, 20, "Smith-Jones", "M", true, &r1);
   Painted(2, 30, 40, "Brown-Green", "P");
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   const auto built = Blocks();
   ASSERT_EQ(built.size(), 2u);
   auto writes = [&] { return sqlite3_total_changes(Db()->Handle()); };
@@ -190,7 +190,7 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
     const int before = writes();
     const int cleared = hooks.cleared;
     Q_EMIT app.Events().SegmentMapOutdated();
-    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile)) << reopen;
+    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile())) << reopen;
     EXPECT_EQ(writes(), before) << reopen;
     EXPECT_FALSE(MatchMethods::SegmentMapMarked());
     EXPECT_EQ(hooks.cleared, cleared + 1);  // the links were read, as a rebuild reads them
@@ -201,19 +201,19 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
   ASSERT_TRUE(project->Reopen());
   SetCurrent(profile, own);
   Q_EMIT app.Events().SegmentMapOutdated();
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Brown-Green", 1, 10, 20, QString::number(r1)}, built[1]}));
   // The segment of a confirmed link moved; then a block went missing.
   ASSERT_TRUE(Db()->Execute(
       "UPDATE Matches SET EndPoint = 25 WHERE Id = (SELECT MatchId FROM ProfileToMatches WHERE Id = ?)", {first}));
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks().front().end, 25);
   ASSERT_TRUE(Db()->Execute("DELETE FROM Segments WHERE ProfileId = ? AND Chr = 2", {profile}));
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks().size(), 2u);
   // A link confirmed anew.
   Painted(3, 1, 5, "Brown-Green", "P");
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks().size(), 3u);
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
@@ -223,7 +223,7 @@ TEST_F(MapSegmentTest, RebuildOfAProfileWithoutLinksOnlyDeletesItsBlocks) {
   const qint64 other = MakeProfile("CD", &own2);
   Add("Segments", DatabaseRow().Set("ProfileId", profile).Set("Chr", 1).Set("GroupName", "Old"));
   Add("Segments", DatabaseRow().Set("ProfileId", other).Set("Chr", 1).Set("GroupName", "Kept"));
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_TRUE(Blocks().empty());
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {other}), 1);
   EXPECT_EQ(hooks.cleared, 0);
@@ -231,7 +231,7 @@ TEST_F(MapSegmentTest, RebuildOfAProfileWithoutLinksOnlyDeletesItsBlocks) {
 
 TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
   Painted(1, 10, 20, "Smith-Jones");
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   const auto before = Blocks();
   Painted(1, 50, 60, "Smith-Jones");
   Q_EMIT app.Events().SegmentMapOutdated();
@@ -239,7 +239,7 @@ TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
       Db()->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
                     "SELECT RAISE(ABORT, 'blocks refused'); END"));
   const int cleared = hooks.cleared;
-  EXPECT_FALSE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  EXPECT_FALSE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   EXPECT_EQ(Blocks(), before);
   EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(hooks.cleared, cleared + 1);
@@ -258,17 +258,17 @@ TEST_F(MapSegmentTest, SelectionRebuildsWhenStaleAndSortsByDisplayKey) {
   Painted(12, 12.0, 20, "Smith-Jones", "m");  // M, 1, 12: maternal whatever the case
   Painted(2, 1, 2, "Unknown-Group", "M");     // M, -1, 2
   Q_EMIT app.Events().SegmentMapOutdated();
-  const auto all = MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 0);
+  const auto all = MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 0);
   EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   std::vector<QString> order;
   for (qint64 id : all) {
     MapSegment s;
-    s.GetMapSegment(App().Main().CurrentProfile, id);
+    s.GetMapSegment(App().Main().CurrentProfile(), id);
     order.push_back(s.Side + QString::number(s.Generation) + ":" + QString::number(s.Chr));
   }
   EXPECT_EQ(order, (std::vector<QString>{"M-1:2", "M1:3", "m1:12", "M2:1", "P1:1"}));
-  EXPECT_EQ(MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1).size(), 2u);
-  EXPECT_TRUE(MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 22).empty());
+  EXPECT_EQ(MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 1).size(), 2u);
+  EXPECT_TRUE(MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 22).empty());
   EXPECT_EQ(MatchMethods::MapSegmentSortKey("M", -1, 2, 5.24, 12.0, "G"), "M-0102 005.2 012.0  G");
 }
 
@@ -278,10 +278,11 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("Name", "John Smith"));
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 5).Set("Name", "Mary Jones"));
   Painted(1, 10, 20.04, "Smith-Jones", "M", true, &rel);
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
   Db()->Execute("UPDATE Segments SET RelativeIds = RelativeIds || ',99999'");
   MapSegment s;
-  s.GetMapSegment(App().Main().CurrentProfile, MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1).at(0));
+  s.GetMapSegment(App().Main().CurrentProfile(),
+                  MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 1).at(0));
   EXPECT_EQ(s.Generation, 2);
   EXPECT_EQ(s.PaternalMRCA, "John Smith");
   EXPECT_EQ(s.MaternalMRCA, "Mary Jones");
@@ -290,32 +291,32 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   EXPECT_EQ(s.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith and Mary Jones [Smith-Jones]");
   // Painted in the group's stored colour.
   Add("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00102030"));
-  EXPECT_EQ(s.SegmentColor(App().Main().CurrentProfile), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(s.SegmentColor(App().Main().CurrentProfile()), QColor(0x10, 0x20, 0x30));
 
   Db()->Execute("DELETE FROM Ahnentafels WHERE Seq = 5");
   MapSegment half;
-  half.GetMapSegment(App().Main().CurrentProfile, s.Id);
+  half.GetMapSegment(App().Main().CurrentProfile(), s.Id);
   EXPECT_EQ(half.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith [Smith-Jones]");
   Db()->Execute("UPDATE Segments SET GroupName = 'Elsewhere'");
   MapSegment none;
-  none.GetMapSegment(App().Main().CurrentProfile, s.Id);
+  none.GetMapSegment(App().Main().CurrentProfile(), s.Id);
   EXPECT_EQ(none.Generation, -1);
   EXPECT_EQ(none.ToolTipData, "Chr 1 - 10.0 to 20.0:   [Elsewhere]");
   Db()->Execute("UPDATE Segments SET GroupName = ''");
   MapSegment empty;
-  empty.GetMapSegment(App().Main().CurrentProfile, s.Id);
+  empty.GetMapSegment(App().Main().CurrentProfile(), s.Id);
   EXPECT_EQ(empty.ToolTipData, "Chr 1 - 10.0 to 20.0:  ");
 
   Db()->Execute("UPDATE Relatives SET RelativeName = 'Margaret Thompson' WHERE Id = ?", {rel});
   app.Privatize = true;  // names shown as privacy mode shows them
   MapSegment hidden;
-  hidden.GetMapSegment(App().Main().CurrentProfile, s.Id);
+  hidden.GetMapSegment(App().Main().CurrentProfile(), s.Id);
   EXPECT_FALSE(hidden.Notes.contains("Margaret"));
   EXPECT_FALSE(hidden.Notes.isEmpty());
   app.Privatize = false;
 
   MapSegment missing;
-  missing.GetMapSegment(App().Main().CurrentProfile, 424242);
+  missing.GetMapSegment(App().Main().CurrentProfile(), 424242);
   EXPECT_EQ(missing.Chr, -1);
 }
 
@@ -323,7 +324,7 @@ TEST_F(MapSegmentTest, RegionLoadsAsBothSidesAndNeverTouchesBlocks) {
   const qint64 fpr = Relative("False_Positive_Region", 0);
   const qint64 m = Segment(own, fpr, 6, 1.24, 4.5);
   MapSegment r;
-  r.GetMapFPRSegment(App().Main().CurrentProfile, m);
+  r.GetMapFPRSegment(App().Main().CurrentProfile(), m);
   EXPECT_EQ(r.Side, "B");
   EXPECT_EQ(r.Grp, "False Positive Region");
   EXPECT_EQ(r.Generation, 12);
@@ -331,7 +332,7 @@ TEST_F(MapSegmentTest, RegionLoadsAsBothSidesAndNeverTouchesBlocks) {
   EXPECT_EQ(r.ProfileId, profile);
   EXPECT_EQ(r.Notes, "1.2 to 4.5: False Positive Region");
   EXPECT_EQ(r.ToolTipData, r.Notes);
-  EXPECT_EQ(r.SegmentColor(App().Main().CurrentProfile), app.ColorDarkGray);
+  EXPECT_EQ(r.SegmentColor(App().Main().CurrentProfile()), app.ColorDarkGray);
   EXPECT_TRUE(Blocks().empty());
 }
 
@@ -341,16 +342,16 @@ TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
   Painted(1, 10, 20, "Smith-Jones", "M");
   Painted(1, 15, 30, "Smith-Jones", "M");  // joins the first block: two relatives
   Painted(2, 5, 9, "Other", "P");
-  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
-  const std::vector<qint64> ids = MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 0);
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
+  const std::vector<qint64> ids = MatchMethods::SelectMapSegments(App().Main().CurrentProfile(), 0);
   ASSERT_EQ(ids.size(), 2u);
   const std::vector<qint64> asked = {ids[1], 424242, ids[0], ids[1]};
-  const std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(App().Main().CurrentProfile, asked);
+  const std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(App().Main().CurrentProfile(), asked);
   ASSERT_EQ(loaded.size(), 3u);  // the id without a row is left out
   const std::vector<qint64> want = {ids[1], ids[0], ids[1]};
   for (size_t i = 0; i < loaded.size(); ++i) {
     MapSegment one;
-    one.GetMapSegment(App().Main().CurrentProfile, want[i]);
+    one.GetMapSegment(App().Main().CurrentProfile(), want[i]);
     const MapSegment& b = loaded[i];
     EXPECT_EQ(b.Id, one.Id);
     EXPECT_EQ(std::tie(b.Side, b.Chr, b.StartPoint, b.EndPoint, b.Grp, b.Generation, b.rIds, b.Notes, b.PaternalMRCA,
@@ -359,11 +360,11 @@ TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
                        one.PaternalMRCA, one.MaternalMRCA, one.ToolTipData, one.ProfileId, one.isConfirmed));
   }
   EXPECT_EQ(loaded[1].Notes, "R\r\nR");
-  EXPECT_TRUE(MapSegment::LoadMapSegments(App().Main().CurrentProfile, {}).empty());
+  EXPECT_TRUE(MapSegment::LoadMapSegments(App().Main().CurrentProfile(), {}).empty());
 
   const qint64 fpr = Relative("False_Positive_Region", 0);
   const qint64 m = Segment(own, fpr, 6, 1.24, 4.5);
-  const std::vector<MapSegment> regions = MapSegment::LoadFPRSegments(App().Main().CurrentProfile, {m, 777777});
+  const std::vector<MapSegment> regions = MapSegment::LoadFPRSegments(App().Main().CurrentProfile(), {m, 777777});
   ASSERT_EQ(regions.size(), 1u);
   EXPECT_EQ(regions[0].Notes, "1.2 to 4.5: False Positive Region");
   EXPECT_TRUE(regions[0].isFalsePositive);
@@ -404,8 +405,8 @@ TEST_F(MapSegmentTest, ABatchLoadWhoseSecondChunkFailsGivesNoBlocks) {
     const char* table;
     std::function<size_t()> load;
   } cases[] = {
-      {"Segments", [&] { return MapSegment::LoadMapSegments(App().Main().CurrentProfile, blocks).size(); }},
-      {"Matches", [&] { return MapSegment::LoadFPRSegments(App().Main().CurrentProfile, regions).size(); }},
+      {"Segments", [&] { return MapSegment::LoadMapSegments(App().Main().CurrentProfile(), blocks).size(); }},
+      {"Matches", [&] { return MapSegment::LoadFPRSegments(App().Main().CurrentProfile(), regions).size(); }},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.load(), 600u) << c.table;  // whole without the refusal
@@ -457,7 +458,7 @@ class MapCheckTest : public MapSegmentTest {
   // The map the one-turn rebuild makes of the links as they are now.
   std::vector<BlockRow> OneTurnMap() {
     EXPECT_TRUE(Db()->Execute("DELETE FROM SegmentMapDigests"));
-    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
     return Blocks();
   }
   std::vector<qint64> blank;
@@ -467,7 +468,7 @@ class MapCheckTest : public MapSegmentTest {
 TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItCurrent) {
   ManyLinks();
   Q_EMIT app.Events().SegmentMapOutdated();
-  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
   EXPECT_TRUE(MatchMethods::SegmentMapStale());
   EXPECT_TRUE(Blocks().empty());  // nothing is written before every link is read
@@ -485,17 +486,17 @@ TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItC
   // Checked again without a change: proven current, nothing written.
   const int before = sqlite3_total_changes(Db()->Handle());
   Q_EMIT app.Events().SegmentMapOutdated();
-  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
   StepToEnd();
   EXPECT_EQ(sqlite3_total_changes(Db()->Handle()), before);
   EXPECT_FALSE(MatchMethods::SegmentMapStale());
   EXPECT_EQ(Blocks(), sliced);
   // A current map is not checked at all; a project that cannot be written
   // is shown as it is stored.
-  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
   Q_EMIT app.Events().SegmentMapOutdated();
   app.ReadOnly = true;
-  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
   app.ReadOnly = false;
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
@@ -505,7 +506,7 @@ TEST_F(MapCheckTest, ALinkChangedDuringTheCheckIsInTheMap) {
   ManyLinks();
   const qint64 link = firstLink, moved = firstRelative;
   Q_EMIT app.Events().SegmentMapOutdated();
-  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
   ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
   // An edit as the pages make it: the link changes and the map is marked.
   ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {link}));
@@ -526,11 +527,11 @@ TEST_F(MapCheckTest, ClosingOrSwitchingTheProjectDuringTheCheckEndsItCleanly) {
   ManyLinks();
   for (bool byOneTurn : {false, true}) {
     Q_EMIT app.Events().SegmentMapOutdated();
-    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile)) << byOneTurn;
+    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile())) << byOneTurn;
     ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
     if (byOneTurn) {
       // Another page's rebuild in one turn takes the check's place.
-      ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+      ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile()));
       EXPECT_FALSE(MatchMethods::SegmentMapChecking());
       EXPECT_FALSE(MatchMethods::SegmentMapMarked());
       EXPECT_FALSE(Blocks().empty());
@@ -544,7 +545,7 @@ TEST_F(MapCheckTest, ClosingOrSwitchingTheProjectDuringTheCheckEndsItCleanly) {
     EXPECT_TRUE(Blocks().empty());
     EXPECT_TRUE(Digest().isEmpty());
     // The reopened project is checked from the start.
-    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
     StepToEnd();
     EXPECT_FALSE(Blocks().empty());
     EXPECT_FALSE(MatchMethods::SegmentMapMarked());
@@ -557,7 +558,7 @@ TEST_F(MapCheckTest, TheMapIsCheckedAfterTheActionsThatOutdateItAndNotOtherwise)
   const qint64 r = Relative("R");
   const qint64 m = Segment(own, r, 1, 10, 20);
   SegmentLink(profile, m, r, "M", "Smith-Jones", true);
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = App().Main().CurrentProfile();
   const struct {
     const char* action;
     std::function<void()> run;

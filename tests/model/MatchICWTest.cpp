@@ -19,7 +19,7 @@ TEST_F(MatchICWTest, SharedMatchLineCreatesTheUnknownEndAndKeepsTheLargestSegmen
   line.cMS = 41.5;
   line.NumSegments = 3;
   line.LargestSegment = 17.6;
-  line.UpdateICWData(App().Main().CurrentProfile, false);
+  line.UpdateICWData(App().Main().CurrentProfile(), false);
   ASSERT_GT(line.RelativeId2, 0);
   auto icw = Db()->Select("SELECT * FROM ICWs");
   ASSERT_EQ(icw->RowCount(), 1);
@@ -34,7 +34,7 @@ TEST_F(MatchICWTest, SharedMatchLineCreatesTheUnknownEndAndKeepsTheLargestSegmen
   segment.Chr = 3;
   segment.MatchId1 = "KEY-1";
   segment.rName1 = "Someone";
-  segment.UpdateICWData(App().Main().CurrentProfile, true);  // a segment: nothing happens
+  segment.UpdateICWData(App().Main().CurrentProfile(), true);  // a segment: nothing happens
   EXPECT_EQ(segment.RelativeId1, -1);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
 }
@@ -50,7 +50,7 @@ TEST_F(MatchICWTest, KnownEndsKeepTheMaximumOfEachTotalWhateverTheirOrder) {
     line.NumSegments = segments;
     line.LargestSegment = largest;
     line.MatchSource = source;
-    line.UpdateICWData(App().Main().CurrentProfile, false);
+    line.UpdateICWData(App().Main().CurrentProfile(), false);
   };
   report(nine, four, 50.0, 3, 20.0, 2);  // given as (9, 4): stored as (4, 9)
   report(four, nine, 40.0, 5, 25.5, 6);
@@ -74,7 +74,7 @@ TEST_F(MatchICWTest, SkippedEndStoresNothingAndTheOtherEndIsNotCreated) {
   line.MatchId2 = "KEY-2";
   line.rName2 = "Second";
   line.MatchSource = 1;
-  line.UpdateICWData(App().Main().CurrentProfile, false);
+  line.UpdateICWData(App().Main().CurrentProfile(), false);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Relatives"), relatives);
 }

@@ -30,31 +30,31 @@ TEST_F(ProfileMethodsTest, SetP2RFieldWritesOnlyTheNamedProfilesLink) {
   const qint64 pb = AddProfile("B", "B", ownB);
   Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
   Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", pb).Set("RelativeId", r));
-  EXPECT_EQ(SetP2RField(r, "MRCANote", "John & Mary \"Smith\"", Profile::IdOf(App().Main().CurrentProfile)),
+  EXPECT_EQ(SetP2RField(r, "MRCANote", "John & Mary \"Smith\"", Profile::IdOf(App().Main().CurrentProfile())),
             "John & Mary \"Smith\"");
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where ProfileId = ?", {profile}), "John & Mary \"Smith\"");
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where ProfileId = ?", {pb}), "");
   EXPECT_EQ(SetP2RField(r, "FamilyGroup", "Smith-Jones", pb), "Smith-Jones");
   EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where ProfileId = ?", {pb}), "Smith-Jones");
   // No link, no column of the link, no current profile: nothing written.
-  EXPECT_EQ(SetP2RField(AddRelativeRow("C"), "Side", "M", Profile::IdOf(App().Main().CurrentProfile)), "M");
-  EXPECT_EQ(SetP2RField(r, "RelativeId", "7", Profile::IdOf(App().Main().CurrentProfile)), "7");
+  EXPECT_EQ(SetP2RField(AddRelativeRow("C"), "Side", "M", Profile::IdOf(App().Main().CurrentProfile())), "M");
+  EXPECT_EQ(SetP2RField(r, "RelativeId", "7", Profile::IdOf(App().Main().CurrentProfile())), "7");
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {r}), 2);
-  App().Main().CurrentProfile->Id = -1;
-  EXPECT_EQ(SetP2RField(r, "Side", "P", Profile::IdOf(App().Main().CurrentProfile)), "P");
-  App().Main().CurrentProfile.reset();
-  EXPECT_EQ(SetP2RField(r, "Side", "P", Profile::IdOf(App().Main().CurrentProfile)), "P");
+  App().Main().CurrentProfile()->Id = -1;
+  EXPECT_EQ(SetP2RField(r, "Side", "P", Profile::IdOf(App().Main().CurrentProfile())), "P");
+  SetTestProfile(nullptr);
+  EXPECT_EQ(SetP2RField(r, "Side", "P", Profile::IdOf(App().Main().CurrentProfile())), "P");
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where Side = 'P'"), 0);
 }
 
 TEST_F(ProfileMethodsTest, ProfileSurnamesByStandardForm) {
   App().MySurnames = {{"Smith", "Smith"}, {"Smyth", "Smith"}};
   Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("StdSurname", "Smith"));
-  EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile, "SMITH"));
-  EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile, "smyth"));
-  EXPECT_FALSE(isProfileSurname(App().Main().CurrentProfile, "Jones\""));
-  App().Main().CurrentProfile.reset();
-  EXPECT_FALSE(isProfileSurname(App().Main().CurrentProfile, "Smith"));
+  EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile(), "SMITH"));
+  EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile(), "smyth"));
+  EXPECT_FALSE(isProfileSurname(App().Main().CurrentProfile(), "Jones\""));
+  SetTestProfile(nullptr);
+  EXPECT_FALSE(isProfileSurname(App().Main().CurrentProfile(), "Smith"));
 }
 
 qint64 AddSegment(qint64 r1, qint64 r2, qint64 chr) {
@@ -99,7 +99,7 @@ class ProfileHooksTest : public RelativeDbTest {
  protected:
   void SetUp() override {
     RelativeDbTest::SetUp();
-    hooks.CurrentProfile = App().Main().CurrentProfile;
+    SetTestProfile(App().Main().CurrentProfile(), hooks);
     App().SetMainHooks(&hooks);
   }
   void TearDown() override { App().SetMainHooks(nullptr); }
@@ -150,22 +150,22 @@ TEST_F(ProfileMethodsTest, LinkReadersAndTests) {
   EXPECT_EQ(GetProfileSide(profile, r), "M");
   EXPECT_EQ(GetProfileMRCANote(profile, r), "Smith-Jones");
   EXPECT_EQ(GetProfileSide(profile, unlinked), "");
-  EXPECT_TRUE(IsCurrentProfilesRelative(App().Main().CurrentProfile, r));
-  EXPECT_FALSE(IsCurrentProfilesRelative(App().Main().CurrentProfile, unlinked));
+  EXPECT_TRUE(IsCurrentProfilesRelative(App().Main().CurrentProfile(), r));
+  EXPECT_FALSE(IsCurrentProfilesRelative(App().Main().CurrentProfile(), unlinked));
 
   Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Smith-Jones"));
-  EXPECT_TRUE(isProfileGroup(App().Main().CurrentProfile, "smith-jones"));
-  EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile, "Smith-Jones\" or \"1\"=\"1"));
+  EXPECT_TRUE(isProfileGroup(App().Main().CurrentProfile(), "smith-jones"));
+  EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile(), "Smith-Jones\" or \"1\"=\"1"));
 
   EXPECT_FALSE(IsProfileRelative(r, true));
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_TRUE(IsProfileRelative(own, true));
   EXPECT_EQ(messages->Texts(), QStringList({"Cannot delete a Profile relative record.  Remove Profile first."}));
 
-  App().Main().CurrentProfile.reset();
-  EXPECT_EQ(GetProfileSide(Profile::IdOf(App().Main().CurrentProfile), r), "");
-  EXPECT_FALSE(IsCurrentProfilesRelative(App().Main().CurrentProfile, r));
-  EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile, "Smith-Jones"));
+  SetTestProfile(nullptr);
+  EXPECT_EQ(GetProfileSide(Profile::IdOf(App().Main().CurrentProfile()), r), "");
+  EXPECT_FALSE(IsCurrentProfilesRelative(App().Main().CurrentProfile(), r));
+  EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile(), "Smith-Jones"));
 }
 
 // Every profile's own record in one read; a profile without one is left
@@ -216,7 +216,7 @@ TEST_F(ProfileMethodsTest, ProfileRelativesWithTheMinimum) {
                none = AddRelativeRow("No totals"), other = AddRelativeRow("Other profile's");
   // Segments only, no stored total: the shared cM is their sum.
   const qint64 segments10 = AddRelativeRow("Segments 10"), segments30 = AddRelativeRow("Segments 30");
-  EXPECT_TRUE(GetProfileRelatives(App().Main().CurrentProfile, false).empty());
+  EXPECT_TRUE(GetProfileRelatives(App().Main().CurrentProfile(), false).empty());
   for (qint64 r : {at20, at0, below, none, segments10, segments30}) LinkRelative(profile, r);
   LinkRelative(AddProfile("B", "B", AddRelativeRow("B")), other);
   const std::pair<qint64, double> totals[] = {{at20, 20.0}, {at0, 0.0}, {below, 19.9}, {other, 50.0}};
@@ -224,24 +224,25 @@ TEST_F(ProfileMethodsTest, ProfileRelativesWithTheMinimum) {
     Db()->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", cm));
   AddSegment(own, segments10, 1);
   for (qint64 chr : {1, 2, 3}) AddSegment(own, segments30, chr);
-  EXPECT_EQ(GetProfileRelatives(App().Main().CurrentProfile, false),
+  EXPECT_EQ(GetProfileRelatives(App().Main().CurrentProfile(), false),
             (std::vector<qint64>{at20, at0, below, none, segments10, segments30}));
-  EXPECT_EQ(GetProfileRelatives(App().Main().CurrentProfile, true), (std::vector<qint64>{at20, at0, none, segments30}));
-  App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(GetProfileRelatives(App().Main().CurrentProfile, false).empty());
+  EXPECT_EQ(GetProfileRelatives(App().Main().CurrentProfile(), true),
+            (std::vector<qint64>{at20, at0, none, segments30}));
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(GetProfileRelatives(App().Main().CurrentProfile(), false).empty());
 }
 
 TEST_F(ProfileMethodsTest, RemoveLinkOnlyWithoutSegments) {
   const qint64 r = AddRelativeRow("A");
   LinkRelative(profile, r);
   const qint64 segmentLink = LinkSegment(profile, AddSegment(own, r, 1), r);
-  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
+  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile())));
   Db()->Execute("Delete from ProfileToMatches where Id = ?", {segmentLink});
-  App().Main().CurrentProfile->Id = -1;  // just after a database switch
-  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
-  App().Main().CurrentProfile->Id = profile;
-  EXPECT_TRUE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
-  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
+  App().Main().CurrentProfile()->Id = -1;  // just after a database switch
+  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile())));
+  App().Main().CurrentProfile()->Id = profile;
+  EXPECT_TRUE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile())));
+  EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile())));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {r}), 0);
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {r}), 1);
 }
@@ -280,7 +281,7 @@ TEST_F(ProfileDeletionTest, ClearsTheProfilesRowsAndKeepsThePerson) {
   Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Profile Person"));
   const QString secondBefore = ProfileRows(pb);
 
-  EXPECT_TRUE(DeleteProfile(profile, App().Main().CurrentProfile));
+  EXPECT_EQ(DeleteProfile(profile, App().Main().CurrentProfile()), Deletion::CurrentDeleted);
   EXPECT_EQ(Count("Select count(*) from Profiles where Id = ?", {profile}), 0);
   EXPECT_EQ(ProfileRows(profile),
             "Gaps=0 FalsePositiveSegments=0 ImportList=0 ProfileToMatches=0 RelativeLinks=0 ProfileToRelative=0 "
@@ -291,17 +292,10 @@ TEST_F(ProfileDeletionTest, ClearsTheProfilesRowsAndKeepsThePerson) {
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where RelativeId = ?", {own}), 1);
   EXPECT_EQ(Count("Select count(*) from Matches where RelativeId1 = ?", {own}), 2);
   EXPECT_TRUE(messages->shown.empty());
-  // The current profile was deleted: the first remaining one takes its place.
-  ASSERT_TRUE(App().Main().CurrentProfile);
-  EXPECT_EQ(App().Main().CurrentProfile->Id, pb);
   EXPECT_EQ(hooks.profileListReloads, 1);
-  EXPECT_EQ(hooks.status, Version::LegalNotice());
 
-  // The last profile: none is current afterwards.
-  EXPECT_TRUE(DeleteProfile(pb, App().Main().CurrentProfile));
-  ASSERT_TRUE(App().Main().CurrentProfile);
-  EXPECT_EQ(App().Main().CurrentProfile->Id, -1);
-  EXPECT_EQ(App().Main().CurrentProfile->RelativeId, -1);
+  // The last profile, now not the current one.
+  EXPECT_EQ(DeleteProfile(pb, App().Main().CurrentProfile()), Deletion::Deleted);
   EXPECT_EQ(Count("Select count(*) from Profiles"), 0);
 }
 
@@ -310,9 +304,10 @@ TEST_F(ProfileDeletionTest, OtherProfileStaysCurrentAndMissingRowsAreNoError) {
   Db()->Execute("PRAGMA foreign_keys = OFF");
   Db()->Execute("Update Profiles set RelativeId = 999999 where Id = ?", {pb});  // its relative is gone
   Db()->Execute("PRAGMA foreign_keys = ON");
-  EXPECT_TRUE(DeleteProfile(pb, App().Main().CurrentProfile));
-  EXPECT_TRUE(DeleteProfile(pb + 50, App().Main().CurrentProfile));  // no such profile: nothing to delete
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
+  EXPECT_EQ(DeleteProfile(pb, App().Main().CurrentProfile()), Deletion::Deleted);
+  // No such profile: nothing to delete.
+  EXPECT_EQ(DeleteProfile(pb + 50, App().Main().CurrentProfile()), Deletion::Deleted);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profile);
   EXPECT_EQ(Count("Select count(*) from Profiles"), 1);
 }
 
@@ -321,14 +316,14 @@ TEST_F(ProfileDeletionTest, DatabaseErrorUndoesTheWholeDelete) {
   const QString before = ProfileRows(profile);
   ASSERT_TRUE(Db()->Execute(
       "Create Trigger KeepNarratives Before Delete On Narratives Begin Select Raise(Abort, 'kept'); End"));
-  EXPECT_FALSE(DeleteProfile(profile, App().Main().CurrentProfile));
+  EXPECT_EQ(DeleteProfile(profile, App().Main().CurrentProfile()), Deletion::Failed);
   EXPECT_EQ(ProfileRows(profile), before);
   EXPECT_EQ(Count("Select count(*) from Profiles where Id = ?", {profile}), 1);
   EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {own}), 1);
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].contains("kept"));
   EXPECT_FALSE(App().Main().QuitRequested());
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profile);
   EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 

@@ -83,17 +83,17 @@ TEST_F(ProfilePageDataTest, KeyHolderIsFoundByTheKeyAsTyped) {
 TEST_F(ProfilePageDataTest, TheProfilesOwnRelativeIsCreatedWhateverTheImportOptions) {
   App().Options->ImportAddRelatives = false;
   Db()->Execute("Update Profiles set ImportExistingOnly = 1");
-  const auto current = App().Main().CurrentProfile;
+  const auto current = App().Main().CurrentProfile();
   QString error;
-  const qint64 id = CreateProfileRelative(App().Main().CurrentProfile, "Tested Person", "tp1", 1, &error);
+  const qint64 id = CreateProfileRelative(App().Main().CurrentProfile(), "Tested Person", "tp1", 1, &error);
   ASSERT_GT(id, 0) << error.toStdString();
   EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {id}), 1);
   EXPECT_EQ(Text("Select MatchName from MatchKeys where RelativeId = ?", {id}), "Tested Person");
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {id}), 0);
   EXPECT_FALSE(App().Options->ImportAddRelatives);
-  EXPECT_EQ(App().Main().CurrentProfile, current);
+  EXPECT_EQ(App().Main().CurrentProfile(), current);
   // Any other refusal comes back with its reason.
-  EXPECT_EQ(CreateProfileRelative(App().Main().CurrentProfile, "Tested Person", "tp2", 4242, &error), -1);
+  EXPECT_EQ(CreateProfileRelative(App().Main().CurrentProfile(), "Tested Person", "tp2", 4242, &error), -1);
   EXPECT_EQ(error, "Source not found");
 }
 

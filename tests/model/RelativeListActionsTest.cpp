@@ -285,7 +285,7 @@ TEST_F(RelativeListActionsTest, APartReaderMadeWithoutAProjectReadsNoneOpenedLat
   ASSERT_EQ(WholeReads::SameEmail(me, "a@x.com"), (std::vector<qint64>{me, same}));
   project.Close();
   A::SameEmailReader email(me, "a@x.com");
-  SearchMethods::SearchScan scan(App().Main().CurrentProfile, "RelativeName", "Kin", false);
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile(), "RelativeName", "Kin", false);
   A::IdenticalNamesReader names(profile, A::NameOptions{.AllSources = true});
   RelativeListData::LinkReader links({me, same}, profile);
   ASSERT_TRUE(project.Reopen());
@@ -298,7 +298,7 @@ TEST_F(RelativeListActionsTest, APartReaderMadeWithoutAProjectReadsNoneOpenedLat
   EXPECT_TRUE(scan.Found().empty());
   EXPECT_TRUE(links.Take().empty());
   // Made now, the same scan finds both.
-  SearchMethods::SearchScan again(App().Main().CurrentProfile, "RelativeName", "Kin", false);
+  SearchMethods::SearchScan again(App().Main().CurrentProfile(), "RelativeName", "Kin", false);
   again.Finish();
   EXPECT_EQ(again.Found(), (std::vector<qint64>{me, same}));
 }
@@ -617,7 +617,7 @@ TEST_F(RelativeListActionsTest, MergeCandidatesMatchThePerRelativeReads) {
   const std::vector<qint64> ids = {b, theirs, a, b, 999999};
   std::vector<RelativePageData::ResultRow> perRow;
   for (qint64 id : ids)
-    if (RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile, id))
+    if (RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile(), id))
       perRow.push_back(RelativePageData::ResultFromJoin(rs));
   const auto batch = A::MergeCandidates(ids, profile);
   ASSERT_EQ(batch.size(), perRow.size());

@@ -334,7 +334,7 @@ TEST_F(RelativeListDataTest, RowCells) {
   base.UserDefined = "user\r\nnote";
   const QDateTime now(QDate(2024, 1, 18), QTime(12, 0));
 
-  const QStringList cells = BuildRowCells(App().Main().CurrentProfile, base, lookups, now);
+  const QStringList cells = BuildRowCells(App().Main().CurrentProfile(), base, lookups, now);
   ASSERT_EQ(cells.size(), ColumnCount);
   EXPECT_EQ(cells.mid(0, 11), (QStringList{"PP", "Ann Lee", "P", "", "", "1234.0", "12", "56.8",
                                            App().StatusCodes.value(1), "2024/01/15", "one//two/three"}));
@@ -359,7 +359,7 @@ TEST_F(RelativeListDataTest, RowCells) {
     LinkRow row = base;
     RowLookups l = lookups;
     c.set(row, l);
-    EXPECT_EQ(BuildRowCells(App().Main().CurrentProfile, row, l, now).value(c.column), c.expected) << c.what;
+    EXPECT_EQ(BuildRowCells(App().Main().CurrentProfile(), row, l, now).value(c.column), c.expected) << c.what;
   }
 }
 
@@ -380,8 +380,8 @@ TEST_F(RelativeListDataTest, LinksAndTotalsOfRowsWithoutAPair) {
   RowLookups lookups;
   lookups.Load({}, true);
   const QDateTime now = QDateTime::currentDateTime();
-  const QStringList first = BuildRowCells(App().Main().CurrentProfile, links[0], lookups, now);
-  const QStringList second = BuildRowCells(App().Main().CurrentProfile, links[1], lookups, now);
+  const QStringList first = BuildRowCells(App().Main().CurrentProfile(), links[0], lookups, now);
+  const QStringList second = BuildRowCells(App().Main().CurrentProfile(), links[1], lookups, now);
   EXPECT_EQ((QStringList{first[ColCMs], first[ColSegs], first[ColLargest]}), (QStringList{"200.0", "3", "10.5"}));
   EXPECT_EQ((QStringList{second[ColCMs], second[ColSegs], second[ColLargest]}), (QStringList{"0.0", "0", "0.0"}));
   EXPECT_EQ(second[ColProfile], "SP");
@@ -390,7 +390,7 @@ TEST_F(RelativeListDataTest, LinksAndTotalsOfRowsWithoutAPair) {
   // The own relative's row never asks for a pair with itself.
   const std::vector<LinkRow> self = LoadLinks(own, profile);
   ASSERT_EQ(self.size(), 1u);
-  EXPECT_EQ(BuildRowCells(App().Main().CurrentProfile, self[0], lookups, now)[ColCMs], "0.0");
+  EXPECT_EQ(BuildRowCells(App().Main().CurrentProfile(), self[0], lookups, now)[ColCMs], "0.0");
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, own}), 0);
 }
 

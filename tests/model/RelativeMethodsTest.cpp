@@ -45,8 +45,8 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
 
   Db()->AddRow("ProfileToRelative",
                DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
-  EXPECT_EQ(ToP2RelativeField(App().Main().CurrentProfile, r, "Status"), "");
-  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "n");
+  EXPECT_EQ(ToP2RelativeField(App().Main().CurrentProfile(), r, "Status"), "");
+  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile(), r), "n");
   EXPECT_EQ(ToRelativeProfileId(own), profile);
   EXPECT_EQ(ToRelativeProfileId(r), -1);
   const qint64 ownB = AddRelativeRow("B");
@@ -55,9 +55,9 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   EXPECT_EQ(ToRelativeProfileNames(r), "Profiles: AB, PP");
   EXPECT_EQ(ToRelativeProfileNames(ownB), "Profiles: ");
 
-  App().Main().CurrentProfile->Id = -1;
-  EXPECT_FALSE(ToP2Relative(App().Main().CurrentProfile, r));
-  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "");
+  App().Main().CurrentProfile()->Id = -1;
+  EXPECT_FALSE(ToP2Relative(App().Main().CurrentProfile(), r));
+  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile(), r), "");
 
   App().isConnected = false;
   EXPECT_EQ(ToRelativeField(r, "RelativeName"), "");
@@ -175,7 +175,7 @@ TEST_F(RelativeMethodsTest, DeleteCascadeRemovesEveryTraceInOneGo) {
   MainHooks hooks;
   QObject told;
   QObject::connect(&App().Events(), &ProjectEvents::RelativeDeleted, &told, [&dropped](qint64 id) { dropped = id; });
-  hooks.CurrentProfile = App().Main().CurrentProfile;
+  SetTestProfile(App().Main().CurrentProfile(), hooks);
   App().SetMainHooks(&hooks);
 
   EXPECT_TRUE(DeleteRelative(r, true));

@@ -155,10 +155,10 @@ TEST(RelativePageSave, MappingCleansEachColumnAndLeavesOutWhatTheFormDoesNotHold
 TEST_F(RelativePageDataTest, OpeningNeedsBothRowsAndLinksASharingRelative) {
   const qint64 linked = AddRelativeRow("Linked");
   Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", linked));
-  EXPECT_TRUE(OpenRelative(linked, App().Main().CurrentProfile).Opened());
-  EXPECT_FALSE(OpenRelative(9999, App().Main().CurrentProfile).relative);
+  EXPECT_TRUE(OpenRelative(linked, App().Main().CurrentProfile()).Opened());
+  EXPECT_FALSE(OpenRelative(9999, App().Main().CurrentProfile()).relative);
   const qint64 stranger = AddRelativeRow("Stranger");
-  OpenResult r = OpenRelative(stranger, App().Main().CurrentProfile);
+  OpenResult r = OpenRelative(stranger, App().Main().CurrentProfile());
   EXPECT_TRUE(r.relative);
   EXPECT_FALSE(r.p2r);
 
@@ -168,7 +168,7 @@ TEST_F(RelativePageDataTest, OpeningNeedsBothRowsAndLinksASharingRelative) {
                               .Set("RelativeId2", std::max(own, stranger))
                               .Set("Chr", 3)
                               .Set("cMs", 12.5));
-  r = OpenRelative(stranger, App().Main().CurrentProfile);
+  r = OpenRelative(stranger, App().Main().CurrentProfile());
   EXPECT_TRUE(r.Opened());
   EXPECT_DOUBLE_EQ(r.icw[0], 12.5);
 }

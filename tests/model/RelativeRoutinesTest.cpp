@@ -1,6 +1,7 @@
 // The relative routines that need no database.
 #include <gtest/gtest.h>
 
+#include "CurrentProfileSeam.h"
 #include "core/App.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
@@ -58,18 +59,18 @@ class AddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!App().Options) App().Options = std::make_unique<UserOptions>();
-    saved = App().Main().CurrentProfile;
+    saved = App().Main().CurrentProfile();
     auto p = std::make_shared<Profile>();
     p->Id = 1;
     p->MatchKeys.push_back(MatchKey{1, "KIT-AN", 5, 10});
     p->MatchKeys.push_back(MatchKey{2, "D-ABC-123", 6, 10});
-    App().Main().CurrentProfile = p;
+    SetTestProfile(p);
     App().Options->myDomain = ".com";
     App().Options->MHMemberId = "M1";
     App().Options->MHMemberId2 = "M2";
   }
   void TearDown() override {
-    App().Main().CurrentProfile = saved;
+    SetTestProfile(saved);
     App().Options->MHMemberId.clear();
     App().Options->MHMemberId2.clear();
   }
@@ -78,29 +79,29 @@ class AddressTest : public ::testing::Test {
 
 TEST_F(AddressTest, CompanyPages) {
   const WebHosts& h = Hosts();
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "23", "abc123"), h.Site23 + "/profile/abc123/");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "An", "XYZ"),
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "23", "abc123"), h.Site23 + "/profile/abc123/");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "An", "XYZ"),
             h.SiteAncestry + ".com/discoveryui-matches/compare/KIT-AN/with/XYZ");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "FT", "anything"), h.SiteFT + "/my/familyfinder/matches/detail-view");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "mh", "XYZ"), h.SiteMH + "/dna/match/D-ABC-123-XYZ/M1");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "GM", "k"), "");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "", "k"), "");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "GM", "HTTPS://example.org/tree"), "HTTPS://example.org/tree");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "FT", "anything"), h.SiteFT + "/my/familyfinder/matches/detail-view");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "mh", "XYZ"), h.SiteMH + "/dna/match/D-ABC-123-XYZ/M1");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "GM", "k"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "", "k"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "GM", "HTTPS://example.org/tree"), "HTTPS://example.org/tree");
   App().Options->myDomain = ".co.uk";
-  EXPECT_TRUE(GetURL(App().Main().CurrentProfile, "An", "XYZ").startsWith(h.SiteAncestry + ".co.uk/"));
+  EXPECT_TRUE(GetURL(App().Main().CurrentProfile(), "An", "XYZ").startsWith(h.SiteAncestry + ".co.uk/"));
   // A domain stored by an older build that would leave the company's host.
   App().Options->myDomain = ".com@evil.example";
   EXPECT_TRUE(
-      GetURL(App().Main().CurrentProfile, "An", "XYZ").startsWith(h.SiteAncestry + ".com/discoveryui-matches/"));
+      GetURL(App().Main().CurrentProfile(), "An", "XYZ").startsWith(h.SiteAncestry + ".com/discoveryui-matches/"));
   App().Options->myDomain = ".com";
 }
 
 TEST_F(AddressTest, HostileKeysAreEncodedAndOnlyWebAddressesPass) {
-  const QString url = GetURL(App().Main().CurrentProfile, "23", "a/../b?x=1#y \"<script>");
+  const QString url = GetURL(App().Main().CurrentProfile(), "23", "a/../b?x=1#y \"<script>");
   EXPECT_EQ(url, Hosts().Site23 + "/profile/a%2F..%2Fb%3Fx%3D1%23y%20%22%3Cscript%3E/");
   EXPECT_TRUE(IsWebAddress(url));
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "23", "javascript:alert('http')"), "");
-  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "FT", "file:///etc/passwd#http"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "23", "javascript:alert('http')"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile(), "FT", "file:///etc/passwd#http"), "");
   EXPECT_FALSE(IsWebAddress("mailto:x@y.z"));
   EXPECT_FALSE(IsWebAddress("http://"));
   EXPECT_TRUE(IsWebAddress("http://example.org/a"));
@@ -113,12 +114,12 @@ TEST_F(AddressTest, MyHeritageComparison) {
   mh->Name = "MyHeritage";
   mh->ShortName = "MH";
   App().SourceList.push_back(mh);
-  const QString url = GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ");
+  const QString url = GetMHSegmentsURL(App().Main().CurrentProfile(), "XYZ");
   EXPECT_EQ(url,
             Hosts().SiteMH + "/dna/chromosome-browser/compare/M1?kit_id=ABC-123&member_id=M2&match_ids=D-ABC-123-XYZ");
-  EXPECT_TRUE(GetMHSegmentsURL(App().Main().CurrentProfile, "X&Y=Z").endsWith("match_ids=D-ABC-123-X%26Y%3DZ"));
+  EXPECT_TRUE(GetMHSegmentsURL(App().Main().CurrentProfile(), "X&Y=Z").endsWith("match_ids=D-ABC-123-X%26Y%3DZ"));
   App().SourceList.clear();
-  EXPECT_EQ(GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ"), "");
+  EXPECT_EQ(GetMHSegmentsURL(App().Main().CurrentProfile(), "XYZ"), "");
 }
 
 }  // namespace

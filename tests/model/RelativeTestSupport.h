@@ -19,7 +19,7 @@ class RelativeDbTest : public ::testing::Test {
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
-    App().Main().CurrentProfile = p;
+    SetTestProfile(p);
     log.clear();
   }
 

@@ -53,7 +53,7 @@ TEST_F(RelativeUpsertTest, NewRelativeIsStoredWithKeysLinkTotalsAndLog) {
   r.Side = "maternal";
   r.Family_Tree = "https://example.org/tree/1";
   r.OtherLink = "https://example.org/profile/1";
-  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   ASSERT_GT(id, 0) << r.ErrorMsg.toStdString();
   EXPECT_EQ(r.Id, id);
   EXPECT_EQ(r.ProfileId, profile);
@@ -95,7 +95,7 @@ TEST_F(RelativeUpsertTest, SkipsLeaveNothingWritten) {
   const QString before = Snapshot();
   for (const auto& c : cases) {
     Relative r = Person(c.key, "X", c.cms, c.source);
-    EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1) << c.reason;
+    EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1) << c.reason;
     EXPECT_EQ(r.ErrorMsg, c.reason);
   }
   EXPECT_EQ(Snapshot(), before);
@@ -106,14 +106,15 @@ TEST_F(RelativeUpsertTest, MinimumCMsBoundary) {
   App().Options->ImportCMS = 7;
   for (double cms : {7.0, 0.0, 1e300}) {
     Relative r = Person(QString("K%1").arg(cms), "N", cms);
-    EXPECT_GT(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), 0) << cms << " " << r.ErrorMsg.toStdString();
+    EXPECT_GT(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), 0)
+        << cms << " " << r.ErrorMsg.toStdString();
   }
 }
 
 TEST_F(RelativeUpsertTest, NewRelativeSkippedWhenAddingIsOffOrProfileTakesKnownOnly) {
   App().Options->ImportAddRelatives = false;
   Relative r = Person("K1", "");
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(r.ErrorMsg, "New Relative Skipped");
   EXPECT_EQ(r.RelativeName, "Name Blank");
 
@@ -124,27 +125,27 @@ TEST_F(RelativeUpsertTest, NewRelativeSkippedWhenAddingIsOffOrProfileTakesKnownO
   AddKey(known, "KNOWN", 1);
   Relative fresh = Person("NEW", "New");
   fresh.ProfileId = restricted;
-  EXPECT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(fresh.ErrorMsg, "New Relative Skipped");
   Relative again = Person("KNOWN", "Known");
   again.ProfileId = restricted;
-  EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile, false), known);
+  EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile(), false), known);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {restricted, known}),
             1);
 }
 
 TEST_F(RelativeUpsertTest, ProfileNotFound) {
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   Relative r = Person("K1", "N");
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(r.ErrorMsg, "Profile not found");
   Relative named = Person("K1", "N");
   named.ProfileId = 9999;
-  EXPECT_EQ(named.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(named.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(named.ErrorMsg, "Profile not found");
   // Without a profile link the person is stored all the same.
   Relative free = Person("K1", "N");
-  const qint64 id = free.AddRelativeToDatabase(App().Main().CurrentProfile, true);
+  const qint64 id = free.AddRelativeToDatabase(App().Main().CurrentProfile(), true);
   EXPECT_GT(id, 0);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {id}), 0);
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId2 = ?", {id}), 0);
@@ -158,7 +159,7 @@ TEST_F(RelativeUpsertTest, BlankNameIsStoredAndReportedAsNameBlank) {
     SCOPED_TRACE(name);
     log.clear();
     Relative r = Person(QString("K%1").arg(n++), name);
-    const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Name Blank");
     EXPECT_EQ(log, QStringList{"Added|Name Blank"});
@@ -170,7 +171,7 @@ TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOp
   first.SurnameList = "Smith";
   first.Email = "b@x.org";
   first.Status = 3;
-  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   ASSERT_GT(id, 0);
   Db()->Execute("Update Relatives set AhnentafelLocked = 1, StatusDate = '01/02/2003' where Id = ?", {id});
 
@@ -179,7 +180,7 @@ TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOp
   second.Email = "a@x.org;B@x.org";
   second.Sex = "F2";
   second.Status = 0;
-  EXPECT_EQ(second.AddRelativeToDatabase(App().Main().CurrentProfile, false), id);
+  EXPECT_EQ(second.AddRelativeToDatabase(App().Main().CurrentProfile(), false), id);
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Ann Smith");
   EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Smith");
   EXPECT_EQ(Text("Select Sex from Relatives where Id = ?", {id}), "F");
@@ -194,7 +195,7 @@ TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOp
   third.SurnameList = "Jones";
   third.Email = "";
   third.Status = 5;
-  EXPECT_EQ(third.AddRelativeToDatabase(App().Main().CurrentProfile, false), id);
+  EXPECT_EQ(third.AddRelativeToDatabase(App().Main().CurrentProfile(), false), id);
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Ann Smyth");
   EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Jones;Smith");
   EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {id}), "a@x.org;b@x.org");
@@ -204,14 +205,14 @@ TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOp
 
 TEST_F(RelativeUpsertTest, AnotherCompanyMakesTheRelativeCombined) {
   Relative first = Person("K1", "A", 50, 1);
-  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   Relative same = Person("K1", "A", 50, 1);
-  same.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  same.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   EXPECT_EQ(Count("Select DataSource from Relatives where Id = ?", {id}), 1);
   // A key of this relative at another company.
   AddKey(id, "K1", 2);
   Relative other = Person("K1", "A", 50, 2);
-  EXPECT_EQ(other.AddRelativeToDatabase(App().Main().CurrentProfile, false), id);
+  EXPECT_EQ(other.AddRelativeToDatabase(App().Main().CurrentProfile(), false), id);
   EXPECT_EQ(Count("Select DataSource from Relatives where Id = ?", {id}), 0);
 }
 
@@ -221,14 +222,14 @@ TEST_F(RelativeUpsertTest, ImportNeverClearsIsProfileRelative) {
   Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {kitOwner});
   Relative r = Person("KIT", "Kit");
   r.isProfileRelative = false;
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), kitOwner);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), kitOwner);
   EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {kitOwner}), 1);
   // The flag can still be set.
   const qint64 plain = AddRelativeRow("Plain");
   AddKey(plain, "PLAIN", 1);
   Relative set = Person("PLAIN", "Plain");
   set.isProfileRelative = true;
-  set.AddRelativeToDatabase(App().Main().CurrentProfile, true);
+  set.AddRelativeToDatabase(App().Main().CurrentProfile(), true);
   EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {plain}), 1);
 }
 
@@ -250,10 +251,10 @@ TEST_F(RelativeUpsertTest, SideRules) {
     const QString key = QString("S%1").arg(n++);
     Relative a = Person(key, "N");
     a.Side = c.first;
-    const qint64 id = a.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    const qint64 id = a.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
     Relative b = Person(key, "N");
     b.Side = c.second;
-    b.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    b.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
     EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, profile}),
               c.stored)
         << c.first << " then " << c.second;
@@ -266,18 +267,18 @@ TEST_F(RelativeUpsertTest, SideGoesToTheProfileTheRecordNames) {
   Relative r = Person("K1", "N");
   r.ProfileId = other;
   r.Side = "M";
-  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   Relative forCurrent = Person("K1", "N");
-  forCurrent.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  forCurrent.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, other}), "M");
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, profile}), "");
 
   // With no current profile a record that names its profile is still linked to it.
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   Relative named = Person("K2", "N", 30.0);
   named.ProfileId = other;
   named.Side = "P";
-  const qint64 id2 = named.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id2 = named.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   ASSERT_GT(id2, 0);
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id2, other}), "P");
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {ownB, id2}), 1);
@@ -286,7 +287,7 @@ TEST_F(RelativeUpsertTest, SideGoesToTheProfileTheRecordNames) {
 TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) {
   Relative first = Person("K1", "N", 0.0);
   first.MRCANote = "note";
-  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   EXPECT_TRUE(Value("Select Relationship from ProfileToRelative where RelativeId = ?", {id}).isNull());
 
   Relative second = Person("K1", "N", 80.0);
@@ -294,7 +295,7 @@ TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) 
   second.LargestSegment = 30.0;
   second.Hint = true;
   App().Options->ReplaceData = true;
-  second.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  second.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "3rd Cousin");
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {id}), "note");
   EXPECT_EQ(Count("Select Hint from ProfileToRelative where RelativeId = ?", {id}), 1);
@@ -303,7 +304,7 @@ TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) 
   third.TotalSegments = 2;
   third.LargestSegment = 10.0;
   third.Hint = false;
-  third.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  third.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "3rd Cousin");
   EXPECT_EQ(Count("Select Hint from ProfileToRelative where RelativeId = ?", {id}), 1);
   RowSetPtr icw = Db()->Select("Select cMs, NumSegments, LargestSegment from ICWs where RelativeId2 = ?", {id});
@@ -319,7 +320,7 @@ TEST_F(RelativeUpsertTest, HostileTextIsStoredAsText) {
   const QString key = "x'); DELETE FROM Relatives; --\"";
   Relative r = Person(key, "Robert'); DROP TABLE Relatives;--", 50.0);
   r.Email = "\"bob\"@x.org";
-  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   ASSERT_GT(id, 0);
   EXPECT_EQ(RelativeMethods::ToRelativeId(key, 1), id);
   EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {id}), "bob@x.org");
@@ -331,7 +332,7 @@ TEST_F(RelativeUpsertTest, ADatabaseErrorLeavesNoHalfWrittenRelative) {
   Db()->Execute("Create Trigger NoKeys Before Insert On MatchKeys Begin Select Raise(Abort, 'keys refused'); End");
   const QString before = Snapshot();
   Relative r = Person("K1", "N");
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(r.Id, -1);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(log.isEmpty());
@@ -342,18 +343,18 @@ TEST_F(RelativeUpsertTest, ADatabaseErrorLeavesNoHalfWrittenRelative) {
 TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly) {
   Relative known = Person("K0", "Known Name");
   known.SurnameList = "Smith";
-  const qint64 knownId = known.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  const qint64 knownId = known.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   ASSERT_GT(knownId, 0);
   Db()->Execute(
       "Create Trigger NoLinks Before Insert On ProfileToRelative Begin Select Raise(Abort, 'links refused'); End");
   App().Options->ReplaceData = true;
   ASSERT_TRUE(Db()->Begin());
   Relative before = Person("K-ok", "Fine");  // stored before the failures, kept after them
-  before.AddRelativeToDatabase(App().Main().CurrentProfile, true);
+  before.AddRelativeToDatabase(App().Main().CurrentProfile(), true);
   const QString snapshot = Snapshot();
   Relative fresh = Person("K1", "New");
   fresh.SecondaryKey = "K0";  // renames the known relative's key on the way
-  EXPECT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(Snapshot(), snapshot);
   ASSERT_EQ(messages->Texts().size(), 1);  // reported once, by the link's writer
   EXPECT_TRUE(messages->Texts()[0].startsWith("Relative/AddProfileToRelative Database Error: "));
@@ -364,7 +365,7 @@ TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly)
   Relative again = Person("K0", "Other Name");
   again.ProfileId = other;
   again.SurnameList = "Jones";
-  EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(Snapshot(), snapshot2);
   ASSERT_TRUE(Db()->Commit());
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {knownId}), "Known Name");
@@ -381,7 +382,7 @@ TEST_F(RelativeUpsertTest, AFailedLookupNeverAddsARelative) {
   App().Options->UsePrimaryKey = false;
   const QString before = QString::number(Count("Select count(*) from Relatives"));
   Relative r = Person("K1", "N");
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), -1);
   EXPECT_EQ(QString::number(Count("Select count(*) from Relatives")), before);
 }
 
@@ -404,7 +405,7 @@ TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
     RelativeImportScope scope;
     for (int i = 0; i < 3; ++i) {
       Relative r = Person(QString("K%1").arg(i), "N", 30.0);
-      ASSERT_GT(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), 0);
+      ASSERT_GT(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), 0);
     }
     EXPECT_EQ(reads.count, 1);
   }
@@ -429,9 +430,9 @@ TEST_F(RelativeUpsertTest, InAnImportScopeANewRelativeMeetsRowsLeftUnderItsId) {
   {
     RelativeImportScope scope;
     Relative left = Person("K1", "Left", 50.0);
-    ASSERT_EQ(left.AddRelativeToDatabase(App().Main().CurrentProfile, false), next);
+    ASSERT_EQ(left.AddRelativeToDatabase(App().Main().CurrentProfile(), false), next);
     Relative fresh = Person("K2", "Fresh", 60.0);
-    ASSERT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile, false), next + 1);
+    ASSERT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile(), false), next + 1);
   }
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {next}), 1);
   EXPECT_EQ(Text("Select Relationship || Side || MRCANote from ProfileToRelative where RelativeId = ?", {next}),
@@ -461,11 +462,11 @@ TEST_F(RelativeUpsertTest, InAnImportScopeFamilyLocationsFollowThePlaceOption) {
     App().Options->FormatStdLocation = false;
     Relative a = Person("K1", "A");
     a.Locations = place;
-    first = a.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    first = a.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
     App().Options->FormatStdLocation = true;
     Relative b = Person("K2", "B");
     b.Locations = place;
-    second = b.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    second = b.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
   }
   App().Options->FormatStdLocation = false;
   App().StateNames = names;
@@ -516,7 +517,7 @@ TEST_F(RelativeKeyTest, ASecondaryKeyHeldByAnotherRelativeKeepsItsOwnerAndName) 
     log.clear();
     Relative r = Person("NEW", "Newcomer");
     r.SecondaryKey = "SEC";
-    const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    const qint64 id = r.AddRelativeToDatabase(App().Main().CurrentProfile(), false);
     ASSERT_GT(id, 0);
     EXPECT_NE(id, holder);
     EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'SEC'"), holder);
@@ -530,7 +531,7 @@ TEST_F(RelativeKeyTest, SecondaryKeyPassesWhenPrimaryKeysOnlyIsOff) {
   AddKey(holder, "SEC", 1, false);
   App().Options->UsePrimaryKey = false;
   Relative r = Person("SEC", "Holder");
-  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), holder);
+  EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile(), false), holder);
   EXPECT_EQ(log, QStringList{"Updated|Holder"});
 }
 

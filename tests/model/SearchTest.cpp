@@ -24,7 +24,7 @@ class SearchTest : public SegmentFixture {
   }
   Ids Find(const QString& field, const QString& text, bool all = false, bool segments = false) {
     Ids none;
-    return SearchMethods::SearchResults(App().Main().CurrentProfile, field, text, all, none, segments);
+    return SearchMethods::SearchResults(App().Main().CurrentProfile(), field, text, all, none, segments);
   }
   qint64 own = 0, profile = 0;
 };
@@ -104,19 +104,20 @@ TEST_F(SearchTest, IdsPassedInAreWidenedOrNarrowed) {
   const qint64 five = Person("Five");
   Ids ids{nine, five};
   const Ids any =
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", false, ids, false);
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "target", false, ids, false);
   EXPECT_EQ(any, (Ids{three, nine, five}));
   EXPECT_EQ(ids, any);  // the same array, changed in place
   Ids narrowed{nine, five};
-  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", true, narrowed, false),
-            (Ids{nine}));
+  EXPECT_EQ(
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "target", true, narrowed, false),
+      (Ids{nine}));
 
   Ids untouched{nine, five};
-  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "", true, untouched, false),
+  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "", true, untouched, false),
             (Ids{nine, five}));
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_EQ(
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", false, untouched, false),
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "target", false, untouched, false),
       Ids{});
 }
 
@@ -131,7 +132,7 @@ TEST_F(SearchTest, ProfileAndSegmentDataFiltersApplyToNewIdsOnly) {
   EXPECT_EQ(Find("RelativeName", "smith"), (Ids{linked, unlinked, noSegments, combined}));
   app.Options->ProfileSpecificSearch = true;
   Ids passed{unlinked};
-  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith a", false, passed, true),
+  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "smith a", false, passed, true),
             (Ids{linked, unlinked}));
 }
 
@@ -247,13 +248,13 @@ TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
   const qint64 obrien = Person("Mary OBrien");
   Person("Mary OBrien", QString(), 1, false);  // not linked: not listed
   std::vector<RelativePageData::ResultRow> rows;
-  ASSERT_TRUE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile, "RelativeName", "O'Brien", rows));
+  ASSERT_TRUE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile(), "RelativeName", "O'Brien", rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].relativeId, obrien);
   EXPECT_EQ(rows[0].name, "Mary OBrien");
   EXPECT_EQ(rows[0].profileId, profile);
   app.AppLoaded = false;
-  EXPECT_FALSE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile, "RelativeName", "Mary", rows));
+  EXPECT_FALSE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile(), "RelativeName", "Mary", rows));
   EXPECT_TRUE(rows.empty());
 }
 
@@ -390,18 +391,19 @@ TEST_F(SearchTest, AdvancedSearchCombinesCriteriaInOrder) {
     return t;
   };
   const QStringList namesAndSurnames = texts({{0, "smith"}, {2, "Jones"}});
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, namesAndSurnames, false, false),
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), namesAndSurnames, false, false),
             (Ids{smithOnly, jonesOnly, both}));
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, namesAndSurnames, true, false), Ids{both});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), namesAndSurnames, true, false), Ids{both});
   // All: a first criterion finding nobody leaves nobody, whatever follows.
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "zzz"}, {2, "Jones"}}), true, false),
-            Ids{});
+  EXPECT_EQ(
+      SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({{0, "zzz"}, {2, "Jones"}}), true, false),
+      Ids{});
   // A field's own values follow the same choice.
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{2, "Jones;Brown"}}), true, false),
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({{2, "Jones;Brown"}}), true, false),
             Ids{both});
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{2, "Jones;Brown"}}), false, false),
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({{2, "Jones;Brown"}}), false, false),
             (Ids{smithOnly, jonesOnly, both}));
-  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({}), true, false), Ids{});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({}), true, false), Ids{});
 }
 
 }  // namespace
@@ -410,7 +412,7 @@ namespace {
 
 // The scan of a search, a few ids per window; its hits and its windows.
 std::pair<Ids, int> Scanned(const QString& field, const QString& text, bool segments, size_t width) {
-  SearchMethods::SearchScan scan(App().Main().CurrentProfile, field, text, segments);
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile(), field, text, segments);
   scan.SetWidth(width, width);
   scan.Finish();
   EXPECT_TRUE(scan.Done());
@@ -478,7 +480,7 @@ TEST_F(SearchTest, AScanInSmallWindowsFindsWhatTheWholeSearchFinds) {
   // A scan that cannot read says so once and ends.
   app.Options->ProfileSpecificSearch = true;
   ASSERT_TRUE(Db()->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
-  SearchMethods::SearchScan scan(App().Main().CurrentProfile, "RelativeNotes", "wrote", false);
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile(), "RelativeNotes", "wrote", false);
   scan.SetWidth(1, 1);
   scan.Finish();
   EXPECT_TRUE(scan.Done());
@@ -535,9 +537,9 @@ TEST_F(SearchTest, AnAdvancedScanInSmallWindowsFindsWhatTheWholeAdvancedSearchFi
                      .arg(c.segments)
                      .toStdString());
     app.Options->ProfileSpecificSearch = c.profileOnly;
-    const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, c.texts, c.all, c.segments);
+    const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), c.texts, c.all, c.segments);
     for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
-      SearchMethods::SearchScan scan(App().Main().CurrentProfile, c.texts, c.all, c.segments);
+      SearchMethods::SearchScan scan(App().Main().CurrentProfile(), c.texts, c.all, c.segments);
       scan.SetWidth(width, width);
       scan.Finish();
       EXPECT_TRUE(scan.Done());
@@ -545,13 +547,14 @@ TEST_F(SearchTest, AnAdvancedScanInSmallWindowsFindsWhatTheWholeAdvancedSearchFi
     }
   }
   app.Options->ProfileSpecificSearch = false;
-  ASSERT_FALSE(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false).empty());
+  ASSERT_FALSE(
+      SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({{0, "smith"}}), true, false).empty());
 
   // Taken a few at a time, the ids are the whole scan's, in its order,
   // while windows are scanned only as the parts need them.
-  const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false);
+  const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile(), texts({{0, "smith"}}), true, false);
   auto scan =
-      std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false);
+      std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), texts({{0, "smith"}}), true, false);
   scan->SetWidth(1, 1);
   SearchMethods::SearchIdParts parts(scan, {});
   Ids taken;

@@ -186,7 +186,7 @@ class AllICWsTest : public SegmentComparisonTest {
     in.OpenRelativeName = "Open R";
     in.Rows = rows;
     in.SelectedRow = selected;
-    return ShowAllICWs(App().Main().CurrentProfile, in, state);
+    return ShowAllICWs(App().Main().CurrentProfile(), in, state);
   }
   static std::vector<qint64> Tags(const Listing& l) {
     std::vector<qint64> t;
@@ -205,7 +205,7 @@ class AllICWsTest : public SegmentComparisonTest {
 };
 
 TEST_F(AllICWsTest, MutualSearchNarrowsAndMarksThePicks) {
-  app.Main().CurrentProfile->ProfileName = "Prof";
+  app.Main().CurrentProfile()->ProfileName = "Prof";
   const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
   // Totals with the profile's own relative decide the order: R, A, B, C.
   Shares(own, open, 90);
@@ -299,19 +299,19 @@ TEST_F(AllICWsTest, RowsShowDerivedTotalsFiltersAndNotesWithoutWriting) {
   AllICWsInputs in;
   in.OpenRelativeId = open;
   in.Filter.Unknown = false;  // no link: an empty side
-  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile(), in, state).List), (std::vector<qint64>{mrca}));
   in.Filter = {};
   in.Filter.MRCA = true;
-  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile(), in, state).List), (std::vector<qint64>{mrca}));
   EXPECT_EQ(Writes(), writes);
 
   // The profile's own relative open: it is never listed itself.
   in = {};
   in.OpenRelativeId = own;
-  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile(), in, state).List), (std::vector<qint64>{mrca}));
 
-  app.Main().CurrentProfile.reset();
-  EXPECT_TRUE(ShowAllICWs(App().Main().CurrentProfile, in, state).List.Rows.empty());
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(ShowAllICWs(App().Main().CurrentProfile(), in, state).List.Rows.empty());
 }
 
 // ----------------------------------------------------------- context menu
@@ -363,7 +363,7 @@ TEST(SegmentComparisonMenu, CaptionsTreeByState) {
 // ---------------------------------------------------------- profiles listing and reports
 
 TEST_F(SegmentComparisonTest, ProfileListingShowsEachLinkedProfileWithoutWriting) {
-  app.Main().CurrentProfile->ProfileName = "AB";
+  app.Main().CurrentProfile()->ProfileName = "AB";
   qint64 own2 = 0;
   const qint64 profile2 = MakeProfile("CD", &own2);
   Db()->Execute("Update Profiles set Name = 'Anne' where Id = ?", {profile});

@@ -55,7 +55,7 @@ class SegmentFixture : public ::testing::Test {
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = ownRelative;
-    app.Main().CurrentProfile = p;
+    SetTestProfile(p);
   }
   qint64 Link(qint64 profileId, qint64 relativeId) {
     return Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId));

@@ -56,8 +56,8 @@ TEST_F(SummaryTest, StoredTotalsAreReadAsTheyAre) {
                   .Set("cMs", 12.5)
                   .Set("NumSegments", 2)
                   .Set("LargestSegment", 7.4));
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, x, own, false), (Values{12.5, 2, 7.4}));
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, own, x, false), (Values{12.5, 2, 7.4}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), x, own, false), (Values{12.5, 2, 7.4}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), own, x, false), (Values{12.5, 2, 7.4}));
   EXPECT_EQ(Icws(), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);  // nothing written
 }
@@ -67,24 +67,24 @@ TEST_F(SummaryTest, MissingTotalsAreWorkedOutFromSegmentsAndStored) {
   Segment(own, x, 1, 1, 10, 10, 2);
   Segment(own, x, 23, 1, 10, 20, 2);  // X and every chromosome count here
   Segment(own, x, 0, 0, 0, 5, 6);     // the last row read decides the source
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, x, own, false), (Values{35, 3, 20}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), x, own, false), (Values{35, 3, 20}));
   qint64 source = -1;
   EXPECT_EQ(Stored(own, x, &source), (Values{35, 3, 20}));
   EXPECT_EQ(source, 6);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?", {profile, x}), 1);
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, own, x, false), (Values{35, 3, 20}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), own, x, false), (Values{35, 3, 20}));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 1);
 }
 
 TEST_F(SummaryTest, EmptyPairsAreStoredOnlyWhenAsked) {
   const qint64 y = Relative("Y"), z = Relative("Z");
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, y, own, true), (Values{0, 0, 0}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), y, own, true), (Values{0, 0, 0}));
   EXPECT_EQ(Icws(), 0);
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, y, own, false), (Values{0, 0, 0}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), y, own, false), (Values{0, 0, 0}));
   EXPECT_EQ(Stored(y, own), (Values{0, 0, 0}));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE RelativeId = ?", {y}), 1);
   // Neither end is the profile's own relative: no profile link.
-  EXPECT_EQ(ICWMethods::toDNAShared(App().Main().CurrentProfile, y, z), 0.0);
+  EXPECT_EQ(ICWMethods::toDNAShared(App().Main().CurrentProfile(), y, z), 0.0);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE RelativeId = ?", {z}), 0);
   EXPECT_EQ(Icws(), 2);
 }
@@ -93,7 +93,7 @@ TEST_F(SummaryTest, FailedReadStoresNothing) {
   const qint64 x = Relative("X");
   Segment(own, x, 1, 1, 10, 10);
   ASSERT_TRUE(Db()->Execute("ALTER TABLE ICWs RENAME TO ICWsGone"));
-  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, x, own, false), (Values{0, 0, 0}));
+  EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile(), x, own, false), (Values{0, 0, 0}));
   ASSERT_TRUE(Db()->Execute("ALTER TABLE ICWsGone RENAME TO ICWs"));
   EXPECT_EQ(Icws(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);

@@ -171,7 +171,7 @@ TEST_F(SurnameAnalysisTest, AncestorRows) {
   ASSERT_TRUE(entries);
   D::SortByRelative(*entries);
   EXPECT_EQ(Shown(D::SurnameRows(*entries, {})), QStringList{"Smith:3"});
-  const auto rows = D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith");
+  const auto rows = D::AncestorRows(App().Main().CurrentProfile(), *entries, "Smith");
   ASSERT_EQ(rows.size(), 3u);  // each entry once; the stranger is not the profile's relative
   EXPECT_EQ(rows[0].cells, (QStringList{"Ann", "John Smith", "1850", "Leeds", "", "", "Smith-Jones", "one//two", "3",
                                         "Smith-Jones", QString::number(e1)}));
@@ -180,8 +180,8 @@ TEST_F(SurnameAnalysisTest, AncestorRows) {
   EXPECT_EQ(D::StatusText(rows[2].cells[7], rows[2].cells[9]), "Family Group:  ");
   EXPECT_EQ(D::StatusText(rows[0].cells[7], rows[0].cells[9]), "one//two");
   // Without a current profile nothing is listed.
-  App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith").empty());
+  SetTestProfile(nullptr);
+  EXPECT_TRUE(D::AncestorRows(App().Main().CurrentProfile(), *entries, "Smith").empty());
 }
 
 // Privacy mode shows each carrier under the pseudonym every page shows for
@@ -198,7 +198,7 @@ TEST_F(SurnameAnalysisTest, AncestorRowsShowEachRelativesOwnPseudonym) {
   App().UseInitialsLastName = false;
   const QString shownA = Utilities::ToPrivatizedRelativeName(a, "Ann Bell");
   const QString shownB = Utilities::ToPrivatizedRelativeName(b, "Ann Bell");
-  const auto rows = D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith");
+  const auto rows = D::AncestorRows(App().Main().CurrentProfile(), *entries, "Smith");
   App().Privatize = false;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cells[0], rows[0].relativeId == a ? shownA : shownB);

@@ -252,7 +252,7 @@ TEST_F(AddRelativeWindowTest, AShownRelativeNotInTheProfilesListCanBeAdded) {
 
 TEST_F(AddRelativeWindowTest, WithoutACurrentProfileTheSaveAsksForOne) {
   Db()->Execute("Delete from Profiles");
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   Open([&](NewRelativeAdd* w) {
     EXPECT_EQ(w->ProfileList->count(), 1);
     EXPECT_EQ(w->rId, -1);

@@ -28,7 +28,7 @@ class AhnentafelPanelTest : public ProjectShellTest {
     p->Id = profileId;
     p->RelativeId = own;
     p->ProfileName = "Profile Person";
-    App().Main().CurrentProfile = p;
+    SetTestProfile(p);
     App().AppLoaded = true;
     window->resize(1280, 760);
     window->show();

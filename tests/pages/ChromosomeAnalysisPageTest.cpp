@@ -96,7 +96,7 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
   // Makes the profile current with the painted segments as stored, and
   // shows the page, which builds its list.
   void Show() {
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     MatchMethods::ClearSegmentMapMark();
     window->show();
     frame->SelectPage(Page::ChromosomeAnalysis);
@@ -214,7 +214,7 @@ TEST_F(ChromosomeAnalysisPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndGiv
                                 .Set("GroupName", "Jones")
                                 .Set("isConfirmed", true));
   }
-  App().Main().SetCurrentProfile(profile);
+  App().Main().SwitchProfile(profile);
   Q_EMIT App().Events().SegmentMapOutdated();  // as after a start
   window->show();
   frame->SelectPage(Page::ChromosomeAnalysis);

@@ -45,7 +45,7 @@ class ConfirmationPageTest : public ShellTest {
   void Start() {
     window = StartProgram<MainWindow>(*project);
     Install();
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     window->resize(1280, 760);
     window->show();
@@ -439,7 +439,7 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
   QApplication::processEvents();
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profile);
   EXPECT_EQ(selector->currentData().toLongLong(), profile);
   EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   EXPECT_TRUE(page->hasChanged);
@@ -449,7 +449,7 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
   selector->setCurrentIndex(otherRow);
   QApplication::processEvents();
   ASSERT_EQ(messages->shown.size(), 2u);
-  EXPECT_EQ(App().Main().CurrentProfile->Id, other);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, other);
   EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_TRUE(Text().isEmpty());
   EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);

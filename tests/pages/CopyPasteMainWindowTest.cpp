@@ -45,7 +45,7 @@ class CopyPasteMainWindowTest : public RelativeListFixture {
     window = StartProgram<MainWindow>(project);
     RelativeListFixture::SetUp();
     window->LoadProfileNames();
-    window->SetCurrentProfile(profile);
+    window->SwitchProfile(profile);
     App().AppLoaded = true;
     frame = window->Frame();
     page = frame->CopyPasteWeb();
@@ -57,7 +57,7 @@ class CopyPasteMainWindowTest : public RelativeListFixture {
     App().AppLoaded = false;
     App().SetMainHooks(nullptr);
     window.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     QLocale::setDefault(QLocale::c());
   }
   void Choose(const QString& name) {

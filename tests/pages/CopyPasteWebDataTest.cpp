@@ -43,7 +43,7 @@ class CopyPasteWebDataTest : public ::testing::Test {
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
-    hooks.CurrentProfile = p;
+    SetTestProfile(p, hooks);
     page = std::make_unique<CopyPasteWebData>();
     page->show();
     QApplication::processEvents();

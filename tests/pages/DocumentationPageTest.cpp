@@ -56,7 +56,7 @@ class DocumentationPageTest : public ShellTest {
     opener = opening.get();
     window = std::move(opening);
     Install();
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     window->resize(1280, 760);
     window->show();
@@ -375,7 +375,7 @@ TEST_P(DocumentationProfileTest, ChoosingAnotherProfileAsksForTheChangedDocument
   EXPECT_EQ(messages->shown.size(), c.saveFails ? 2u : 1u) << messages->Texts().join(" | ").toStdString();
   EXPECT_EQ(Stored(project->Path(), 3).contains("Census of 1951"), c.stored);
   const qint64 expected = c.switched ? other : profile;
-  EXPECT_EQ(App().Main().CurrentProfile->Id, expected);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, expected);
   EXPECT_EQ(selector->currentData().toLongLong(), expected);
   if (c.switched) {
     EXPECT_TRUE(Text().isEmpty());

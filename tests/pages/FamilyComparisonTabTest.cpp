@@ -29,7 +29,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     Entry(own, 3, "Mary Maddox", "Maddox", 1850, "Ulm");
     Entry(own, 6, "Old Maddox", "Maddox", 1820);
     Entry(own, 7, "Old Wife", "Wolf");
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
@@ -221,7 +221,7 @@ TEST_F(FamilyComparisonTabTest, WithoutAProfileTheHandlersKeepTheLists) {
   OpenTab();
   page->CommonSurnameList->SetListIndex(0);
   ASSERT_EQ(page->ConnectionList->RowCount(), 2);
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   page->LoadCommonSurnames(true, true, QString());
   EXPECT_EQ(page->CommonSurnameList->RowCount(), 1);
   page->CommonSurnameList_Change();

@@ -40,7 +40,7 @@ class GroupAnalysisPageTest : public ShellTest {
     Fill();
     window = StartProgram<MainWindow>(*project);
     Install();
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     window->show();
     page = frame->GroupAnalysis();
@@ -414,7 +414,7 @@ TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTh
   };
   ui::ListBox* rel = page->RelativeListBox;
   std::vector<GroupAnalysisData::RelativeRow> wanted =
-      GroupAnalysisData::RelativeRows(App().Main().CurrentProfile, page->Entries, "Big-Group");
+      GroupAnalysisData::RelativeRows(App().Main().CurrentProfile(), page->Entries, "Big-Group");
   ASSERT_EQ(wanted.size(), 300u);
   std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
     return QString::compare(a.cells[0], b.cells[0], Qt::CaseInsensitive) > 0;
@@ -458,7 +458,7 @@ TEST_F(GroupAnalysisPageTest, ProfileChangeAndDatabaseSwitchEmptyThePage) {
   ASSERT_GT(page->RelativeListBox->RowCount(), 0);
   const int entries = page->Entries.size();
   window->myProfile->setCurrentIndex(1);
-  ASSERT_EQ(App().Main().CurrentProfile->Id, second);
+  ASSERT_EQ(App().Main().CurrentProfile()->Id, second);
   EXPECT_EQ(page->GroupList->RowCount(), 0);
   EXPECT_EQ(page->RelativeListBox->RowCount(), 0);
   EXPECT_EQ(page->Entries.size(), entries);  // kept until the next load

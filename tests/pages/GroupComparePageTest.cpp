@@ -35,7 +35,7 @@ class ComparisonPagesTest : public ShellTest {
     Fill();
     window = StartProgram<MainWindow>(*project);
     Install();
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     compare = frame->GroupCompare();
     surnames = frame->SurnameAnalysis();
@@ -239,7 +239,7 @@ TEST_F(ComparisonPagesTest, DoubleClicksAndProfileChange) {
 
   // Another profile: both pages are empty, and both filters list nothing.
   window->myProfile->setCurrentIndex(1);
-  ASSERT_NE(App().Main().CurrentProfile->Id, profile);
+  ASSERT_NE(App().Main().CurrentProfile()->Id, profile);
   for (ui::ListBox* list : {compare->RelativeListBox, compare->SegmentListBox, compare->DescendantList,
                             surnames->SurnameList, surnames->RelativeListBox})
     EXPECT_EQ(list->RowCount(), 0) << list->objectName().toStdString();

@@ -29,7 +29,7 @@ class ICWPanelTest : public ProjectShellTest {
     own = AddRelative("Profile Person");
     profile = Db()->AddRow(
         "Profiles", DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();

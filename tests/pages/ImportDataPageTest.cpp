@@ -240,7 +240,7 @@ TEST(ImportDataPageInWindow, ProfileSwitchClearsThePage) {
   App().AppLoaded = false;
   App().SetMainHooks(nullptr);
   window.reset();
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class ImportStartTest : public ::testing::Test {
     App().AppLoaded = false;
     App().SetMainHooks(nullptr);
     window.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
   }
 
   void AddTemplate(const QString& description, const QString& table, const QString& map, const QString& input = ".csv",
@@ -165,9 +165,9 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
       {"profile id -1",
        "Plain file",
        [] {
-         auto p = std::make_shared<Profile>(*App().Main().CurrentProfile);
+         auto p = std::make_shared<Profile>(*App().Main().CurrentProfile());
          p->Id = -1;
-         App().Main().CurrentProfile = p;
+         SetTestProfile(p);
        },
        {},
        "Create Profiles first",
@@ -197,14 +197,14 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto current = App().Main().CurrentProfile;
+    const auto current = App().Main().CurrentProfile();
     QFile::remove(LogPath());
     page->Status()->setText(unchanged);
     messages->shown.clear();
     messages->yesNoAnswers = c.answers;
     c.before();
     page->StartImport("Tool", c.description);
-    App().Main().CurrentProfile = current;
+    SetTestProfile(current);
     EXPECT_EQ(page->Status()->text(), c.status);
     EXPECT_EQ(BarShown(), c.barShown);
     const QStringList log = LogLines();
@@ -260,12 +260,12 @@ TEST_F(ImportStartTest, MenuCommandPreparesTheLogFile) {
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("old run\r\n");
   old.close();
-  const auto current = App().Main().CurrentProfile;
-  App().Main().CurrentProfile.reset();
+  const auto current = App().Main().CurrentProfile();
+  SetTestProfile(nullptr);
   EXPECT_FALSE(page->ImportMenuItem_Action("Tool", "Plain file"));
   EXPECT_EQ(messages->Texts(), QStringList{"Add Profiles first"});
   EXPECT_EQ(LogLines(), QStringList{"old run"});
-  App().Main().CurrentProfile = current;
+  SetTestProfile(current);
 
   // Through the menu's signal: the log is recreated and holds the header only.
   messages->shown.clear();

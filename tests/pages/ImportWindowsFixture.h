@@ -31,7 +31,7 @@ class ImportWindowTest : public ::testing::Test {
     p->Id = profileId;
     p->RelativeId = own;
     p->ProfileName = "Profile Person";
-    App().Main().CurrentProfile = p;
+    SetTestProfile(p);
     App().AppLoaded = true;
     window->resize(1280, 760);
     window->show();

@@ -68,7 +68,7 @@ TEST_F(LinksPanelTest, LoadingShowsTheFirstWebTreeLinkAndOnlyThisProfilesLink) {
   const qint64 own2 = AddRelative("Second Person");
   const qint64 second = AddProfile("Second Person", "SP", own2);
   Add("ProfileToRelative", DatabaseRow().Set("ProfileId", second).Set("RelativeId", ann).Set("Side", "?"));
-  App().Main().SetCurrentProfile(second);
+  App().Main().SwitchProfile(second);
   page->RelativeId = -1;
   Open(ann);
   EXPECT_TRUE(Links()->TestingProfile->text().isEmpty());
@@ -144,7 +144,7 @@ TEST_F(LinksPanelTest, PastedAndRefiledTreeLinksReachTheRecordSave) {
 TEST_F(LinksPanelTest, GoOpensOnlyWebAddressesAndKeysBuiltIntoThem) {
   const qint64 ann = Linked("Ann");
   Open(ann);
-  App().Main().CurrentProfile->MatchKeys.clear();
+  App().Main().CurrentProfile()->MatchKeys.clear();
   App().Options->MHMemberId = "M1";
   struct Case {
     QString source;  // the row of the profile pop-up
@@ -165,7 +165,7 @@ TEST_F(LinksPanelTest, GoOpensOnlyWebAddressesAndKeysBuiltIntoThem) {
   };
   for (const Case& c : cases) {
     urls.clear();
-    auto& kits = App().Main().CurrentProfile->MatchKeys;
+    auto& kits = App().Main().CurrentProfile()->MatchKeys;
     kits.clear();
     if (c.withKits) {
       kits.push_back({});

@@ -18,7 +18,7 @@ class RelativeShellTest : public ProjectShellTest {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
     profile = AddProfile("Profile Person", "PP", own);
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();

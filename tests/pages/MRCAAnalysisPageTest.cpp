@@ -137,8 +137,8 @@ TEST_F(MRCAAnalysisPageTest, SegmentMRCAsOnAProjectWithoutSettingsRow) {
   RowSetPtr settings = Db()->Select("Select count(*) from Settings");
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->ColumnAt(0).IntegerValue(), 0);
-  ASSERT_TRUE(App().Main().CurrentProfile);
-  EXPECT_EQ(App().Main().CurrentProfile->Id, pat);
+  ASSERT_TRUE(App().Main().CurrentProfile());
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, pat);
 
   frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1);
   EXPECT_EQ(frame->CurrentPage(), Page::MRCAAnalysis);
@@ -262,7 +262,7 @@ TEST_F(MRCALargeGroupTest, ALargeGroupListsInPartsTheRowsOfTheWholeReadInItsOrde
   int mid = RowOf("Mid-Couple");
   ASSERT_GE(mid, 0);
   // The rows as one read lists them: each below the group, then sorted.
-  for (qint64 id : WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple"))
+  for (qint64 id : WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile(), "Mid-Couple"))
     page->AddRelativeRow(mid + 1, id, list->Cell(mid, 7));
   list->SetSortedColumn(5);
   list->Sort();
@@ -413,7 +413,7 @@ TEST_F(MRCAAnalysisPageTest, RegionCommandsAskWhereTheyShould) {
   EXPECT_EQ(Db()->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 0);
 
   // Without a current profile the commands do nothing.
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction("Add Regions from Profile"));
 }
 

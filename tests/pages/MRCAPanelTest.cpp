@@ -448,7 +448,7 @@ TEST_F(MRCAPanelTest, DoubleClickOpensTheBrowserOnTheStretchForTheRowsProfile) {
   QApplication::processEvents();
   MatchControl* browser = frame->MatchPage();
   EXPECT_EQ(frame->CurrentPage(), Page::SegmentList);
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profileB);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profileB);
   EXPECT_EQ(browser->btnChr->currentText(), "X");
   EXPECT_EQ(browser->Chr, 23);
   EXPECT_DOUBLE_EQ(browser->StartPoint, 12.3);
@@ -467,10 +467,10 @@ TEST_F(MRCAPanelTest, ChangeProfileKeepsTheProfileInTheMutualMode) {
   Select(0);
   panel->Relatives().SelectBy = 11;
   panel->ChangeProfile();
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profileA);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profileA);
   panel->Relatives().SelectBy = 8;
   panel->ChangeProfile();
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profileB);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profileB);
 }
 
 TEST_F(MRCAPanelTest, ClearingEmptiesThePanelAndASwitchForgetsTheAncestors) {

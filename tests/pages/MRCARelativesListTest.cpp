@@ -204,7 +204,7 @@ TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
   EXPECT_EQ(list->Heading(1), "Side");
   EXPECT_EQ(list->ColumnWidths(), "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
   EXPECT_EQ(Column(ColName), QStringList({"Mary Example", "Eve Three"}));
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Hide Relative List"));
   EXPECT_EQ(panel->Relatives().SelectBy, 1);
   EXPECT_EQ(list->RowCount(), 2);

@@ -14,7 +14,7 @@ class MRCAShellTest : public ProjectShellTest {
  protected:
   // Makes the profile current and shows the panel's tab.
   void ShowPanel(qint64 profileId) {
-    App().Main().SetCurrentProfile(profileId);
+    App().Main().SwitchProfile(profileId);
     App().AppLoaded = true;
     page = frame->RelativePage();
     panel = page->AssignMRCAs;

@@ -30,7 +30,7 @@ class MergePanelTest : public ProjectShellTest {
     profile = Add("Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PP").Set("RelativeId", own));
     Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     Link(own);
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     page = frame->RelativePage();
     panel = page->MergeRelatives;

@@ -28,7 +28,7 @@ class NotesPanelTest : public ProjectShellTest {
     own = AddRelative("Profile Person");
     profile = Add("Profiles",
                   DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();

@@ -169,7 +169,7 @@ class OlderFilePagesTest : public ::testing::Test {
     App().AppLoaded = false;
     App().SetMainHooks(nullptr);
     window.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     project.reset();
   }
   // As the program starts: the window first, then the project; the build
@@ -185,7 +185,7 @@ class OlderFilePagesTest : public ::testing::Test {
     app.Options->dbFolder = project->Path();
     ASSERT_TRUE(app.isConnected = app.OpenDatabase());
     window->LoadProfileNames();
-    window->SetCurrentProfile(profile);
+    window->SwitchProfile(profile);
     frame = window->Frame();
   }
   QString Status() const { return frame->Status()->text(); }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include "CurrentProfileSeam.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
@@ -133,15 +134,15 @@ TEST(PageContainer, AWindowOfThePagesOpensOnceToo) {
 }
 
 TEST(PageContainer, TheCurrentProfileIdIsMinusOneWithoutAProfile) {
-  std::shared_ptr<Profile>& current = App().Main().CurrentProfile;
-  const std::shared_ptr<Profile> kept = current;
-  current.reset();
+  const std::shared_ptr<Profile> kept = App().Main().CurrentProfile();
+  SetTestProfile(nullptr);
   EXPECT_EQ(PageContainer::CurrentProfileId(), -1);
-  current = std::make_shared<Profile>();
+  auto current = std::make_shared<Profile>();
   current->Id = 7;
+  SetTestProfile(current);
   EXPECT_EQ(PageContainer::CurrentProfileId(), 7);
   EXPECT_EQ(PageContainer::Current(), current);
-  current = kept;
+  SetTestProfile(kept);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ namespace {
 struct PageHooks : RecordingHooks {
   std::vector<QStringList> selectorOrders;
   void SetProfile(qint64 id) override {
-    if (!CurrentProfile || CurrentProfile->Id != id) SetCurrentProfile(id);
+    if (!CurrentProfile() || CurrentProfile()->Id != id) SwitchProfile(id);
   }
   void LoadProfileNames() override {
     QStringList names;
@@ -164,8 +164,8 @@ TEST_F(ProfileControlTest, FirstSavedProfileBecomesCurrentAndNewOnesGoLast) {
       "Profile set up.  Next step is to link existing data to profile.  This may run a bit long depending on the "
       "size of the database."));
   EXPECT_TRUE(messages->Texts().contains("1 relatives connected to profile"));
-  ASSERT_TRUE(hooks.CurrentProfile);
-  EXPECT_EQ(hooks.CurrentProfile->Id, ann);
+  ASSERT_TRUE(hooks.CurrentProfile());
+  EXPECT_EQ(hooks.CurrentProfile()->Id, ann);
   EXPECT_EQ(Int("Select ProfileOrder from Profiles where Id = ?", {ann}), 1);
 
   // The own relative: created with the profile's name, marked, not linked
@@ -188,7 +188,7 @@ TEST_F(ProfileControlTest, FirstSavedProfileBecomesCurrentAndNewOnesGoLast) {
 
   const qint64 bob = NewProfile("Bob", "BO", "FTDNA", "f1");
   EXPECT_EQ(Int("Select ProfileOrder from Profiles where Id = ?", {bob}), 2);
-  EXPECT_EQ(hooks.CurrentProfile->Id, ann);  // a current profile stays
+  EXPECT_EQ(hooks.CurrentProfile()->Id, ann);  // a current profile stays
   EXPECT_EQ(ListNames(), (QStringList{"Ann", "Bob"}));
 }
 
@@ -314,7 +314,7 @@ TEST_F(ProfileControlTest, ProfileRelativeIsCreatedWhenImportsSkipNewRelatives) 
   Exec("Update Profiles set ImportExistingOnly = 1");
   const qint64 bob = NewProfile("Bob", "BO", "FTDNA", "f1");
   EXPECT_GT(Int("Select RelativeId from Profiles where Id = ?", {bob}), 0);
-  EXPECT_EQ(hooks.CurrentProfile->Id, ann);
+  EXPECT_EQ(hooks.CurrentProfile()->Id, ann);
 }
 
 TEST_F(ProfileControlTest, PrivacyModeNeverStoresTheShownName) {
@@ -432,7 +432,7 @@ TEST_F(ProfileControlTest, DoubleClickMakesTheProfileCurrentAndAMissingRowIsRepo
   const qint64 bob = NewProfile("Bob", "BO", "FTDNA", "f1");
   Select("Bob");
   page->ProfileListbox_DoubleClick();
-  EXPECT_EQ(hooks.CurrentProfile->Id, bob);
+  EXPECT_EQ(hooks.CurrentProfile()->Id, bob);
   EXPECT_EQ(page->ImportList()->ImportListbox()->RowCount(), 0);
 
   Db()->AddRow("ImportList", DatabaseRow().Set("ProfileId", ann).Set("ImportDate", "2025-01-01 00:00:00"));

@@ -26,7 +26,7 @@ class ProgramStartTest : public ProjectShellTest {
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own").Set("Status", 1));
     profile = Add("Profiles", DatabaseRow().Set("Name", "Ann").Set("ProfileInitials", "AA").Set("RelativeId", own));
     window->LoadProfileNames();
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
   }
   QStringList StatusRows() {
     QStringList out;

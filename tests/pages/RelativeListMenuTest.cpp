@@ -49,7 +49,7 @@ class RelativeListMenuTest : public RelativeListFixture {
     RelativeListFixture::SetUp();
     Link(own, profile, "?");
     window->LoadProfileNames();
-    window->SetCurrentProfile(profile);
+    window->SwitchProfile(profile);
     App().AppLoaded = true;
     frame = window->Frame();
     page = frame->DetailedList();
@@ -62,7 +62,7 @@ class RelativeListMenuTest : public RelativeListFixture {
   void TearDown() override {
     App().AppLoaded = false;
     window.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
   }
   void ChooseSource(const QString& text) {
     const int i = page->SourceList()->findText(text);
@@ -220,7 +220,7 @@ TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {
   EXPECT_EQ(list->RowCount(), 3);
   // No profile: nothing happens.
   const QString before = Snapshot();
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::NoProfile);
   EXPECT_EQ(Snapshot(), before);
 }
@@ -1407,7 +1407,7 @@ TEST_F(RelativeListBulkTest, AFillWhosePartCannotBeReadEndsEmpty) {
   // A search scanned one id a window, over the keys, which the lists' own
   // reads do not read: a window refused is a part of the search.
   auto scanKeys = [&] {
-    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "MatchKey", "k", false);
+    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "MatchKey", "k", false);
     scan->SetWidth(1, 1);
     frame->SetSearchScan(scan);
   };

@@ -57,7 +57,7 @@ class RelativeListPageTest : public RelativeListFixture {
     RelativeListFixture::SetUp();
     Link(own, profile, "?");
     window->LoadProfileNames();
-    window->SetCurrentProfile(profile);
+    window->SwitchProfile(profile);
     App().AppLoaded = true;
     frame = window->Frame();
     page = frame->DetailedList();
@@ -72,7 +72,7 @@ class RelativeListPageTest : public RelativeListFixture {
     App().Privatize = false;
     App().SetMainHooks(nullptr);
     window.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
   }
 
   QString Status() { return frame->Status()->text(); }
@@ -812,7 +812,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   EXPECT_EQ(list->Cell(other, ColProfile), "CD");
   list->SetListIndex(other);
   page->ShowRelativeRecord();
-  EXPECT_EQ(App().Main().CurrentProfile->Id, profile2);
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profile2);
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, bob);
   EXPECT_EQ(page->SelectedRelative, bob);

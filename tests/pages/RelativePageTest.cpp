@@ -30,7 +30,7 @@ class RelativePageTest : public ProjectShellTest {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
     profile = AddProfile("Profile Person", "PP", own);
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
@@ -691,13 +691,13 @@ TEST_F(RelativePageTest, ProfileChangeClearsAnUnlinkedRelativeAndTheGroupPromptS
   page->LoadRelativeRecord(id, -1);
   const qint64 otherOwn = AddRelative("Other Person");
   const qint64 other = AddProfile("Other", "OT", otherOwn);
-  App().Main().SetCurrentProfile(other);
+  App().Main().SwitchProfile(other);
   page->OnProfileChange();
   EXPECT_FALSE(page->RelativeTabs->isEnabled());
   EXPECT_TRUE(page->Relative_Name->text().isEmpty());
   EXPECT_FALSE(page->didDataChange);
 
-  App().Main().SetCurrentProfile(profile);
+  App().Main().SwitchProfile(profile);
   page->LoadRelativeRecord(id, -1);
   EXPECT_EQ(page->GetFamilyGroup(), "");
   ASSERT_EQ(messages->shown.size(), 1u);
@@ -731,13 +731,13 @@ TEST_F(RelativePageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchListsThe
   };
   auto narrow = [&] {
     auto scan =
-        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", "smith", false);
+        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeName", "smith", false);
     scan->SetWidth(1, 1);
     return scan;
   };
   std::vector<qint64> none;
   const std::vector<qint64> whole =
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "smith", true, none, false);
   ASSERT_EQ(whole, smiths);
   frame->SetSearchIds(whole);
   frame->SetAllProfiles(false);

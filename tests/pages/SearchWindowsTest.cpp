@@ -225,7 +225,7 @@ TEST_F(SearchWindowsTest, AScanInWindowsListsTheWholeSearchsRowsAndANewSearchEnd
     return all;
   };
   auto narrow = [&](const QString& text) {
-    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", text, false);
+    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeName", text, false);
     scan->SetWidth(1, 1);
     return scan;
   };
@@ -237,7 +237,7 @@ TEST_F(SearchWindowsTest, AScanInWindowsListsTheWholeSearchsRowsAndANewSearchEnd
   // The rows of the whole search listed from its ids.
   Ids none;
   const Ids whole =
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "smith", true, none, false);
   ASSERT_EQ(whole, smiths);
   frame->SetSearchIds(whole);
   list->LoadSearchResults();

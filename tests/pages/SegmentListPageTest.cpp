@@ -49,7 +49,7 @@ class SegmentListPageTest : public ProjectShellTest {
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
-    app.Main().CurrentProfile = p;
+    SetTestProfile(p);
     app.AppLoaded = true;
     MatchMethods::ClearSegmentMapMark();
     page = frame->MatchPage();
@@ -274,7 +274,7 @@ TEST_F(SegmentListPageTest, AFillWhosePartCannotBeReadEndsEmpty) {
       {"the search results, a window of its scan", "RelativeNotes",
        [&] {
          auto scan =
-             std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeNotes", "note", false);
+             std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeNotes", "note", false);
          scan->SetWidth(1, 1);
          frame->SetSearchScan(scan);
          page->LoadSearchResults();
@@ -537,13 +537,13 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
       Db()->Execute("UPDATE ProfileToMatches SET ProfileId = ? WHERE RelativeId IN (SELECT Id FROM "
                     "Relatives WHERE RelativeName = 'Cid')",
                     {profile2}));
-  const auto first = App().Main().CurrentProfile;
+  const auto first = App().Main().CurrentProfile();
   auto second = std::make_shared<Profile>();
   second->Id = profile2;
   second->RelativeId = own2;
   Q_EMIT App().Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(first));  // its read opened, not yet stepped
-  App().Main().CurrentProfile = second;
+  SetTestProfile(second);
   Q_EMIT App().Events().SegmentMapOutdated();
   page->OnProfileChange();
   while (MatchMethods::StepSegmentMapCheck()) {
@@ -552,7 +552,7 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   EXPECT_EQ(strip->PaternalSegments.size(), 2u);
   EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   ShowPage(Page::Profiles);
-  App().Main().CurrentProfile = first;
+  SetTestProfile(first);
   Q_EMIT App().Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(second));
   page->OnProfileChange();
@@ -765,13 +765,13 @@ TEST_F(SegmentListPageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchLists
   };
   auto narrow = [&] {
     auto scan =
-        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", "smith", false);
+        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeName", "smith", false);
     scan->SetWidth(1, 1);
     return scan;
   };
   std::vector<qint64> none;
   const std::vector<qint64> whole =
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "smith", true, none, false);
   ASSERT_EQ(whole, smiths);
   frame->SetSearchIds(whole);
   page->LoadSearchResults();

@@ -58,7 +58,7 @@ class SegmentMapPageTest : public ProjectShellTest {
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = own;
-    app.Main().CurrentProfile = p;
+    SetTestProfile(p);
     app.AppLoaded = true;
     MatchMethods::ClearSegmentMapMark();
     page = frame->MapSegmentsPage();
@@ -169,7 +169,7 @@ TEST_F(SegmentMapPageTest, StripsOpenLabelledAtTheirPlacesAndNarrowTheirLanesOnP
   EXPECT_EQ(block->geometry(), QRect(20, 0, 51, 10));
   EXPECT_EQ(block->sId, id);
   EXPECT_EQ(block->grp, "Smith-Jones");
-  EXPECT_EQ(block->BackgroundColor(), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Smith-Jones"));
+  EXPECT_EQ(block->BackgroundColor(), GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Smith-Jones"));
   EXPECT_FALSE(block->FalsePositive);
 }
 
@@ -184,7 +184,7 @@ TEST_F(SegmentMapPageTest, LanesAndBlocksPaintTheirColours) {
   auto at = [&](QWidget* w, int x, int y) { return QColor(img.pixel(w->mapTo(map, QPoint(x, y)))); };
   EXPECT_EQ(at(two->Paternal(), 200, 5), QColor(225, 225, 225));
   EXPECT_EQ(at(two->Maternal(), 200, 5), QColor(234, 234, 234));
-  EXPECT_EQ(at(two->Maternal(), 30, 5), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Smith-Jones"));
+  EXPECT_EQ(at(two->Maternal(), 30, 5), GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Smith-Jones"));
 }
 
 TEST_F(SegmentMapPageTest, RegionsFollowEverySegmentOfALaneThatHasSegments) {
@@ -216,7 +216,7 @@ TEST_F(SegmentMapPageTest, IdsThatPlaceNoBlock) {
   EXPECT_EQ(map->Strip(2)->MaternalSegments.size(), 1u);
 
   // Without a current profile the map keeps what it shows.
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   map->LoadSegmentMap({});
   map->Strip(2)->AddMapSegments({});
   EXPECT_EQ(Blocks(), 1u);
@@ -355,12 +355,12 @@ TEST_F(SegmentMapPageTest, FillsByDepthWithTheGroupSwatch) {
   const Application& app = App();
   EXPECT_EQ(fill(0, 0), app.ColorGrid);
   EXPECT_EQ(fill(1, 0), app.ColorLightGrey);
-  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"));
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Beta"));
   EXPECT_EQ(fill(2, 0), app.ColorPurple);
   List().SetSelected(1, true);
   List().SetSelected(2, true);
   EXPECT_EQ(fill(1, 0), app.ColorSelected);
-  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"));
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Beta"));
   EXPECT_EQ(fill(2, 0), app.ColorPurple);
   EXPECT_FALSE(fill(List().RowCount(), 0).isValid());  // below the rows
 }
@@ -403,7 +403,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   Add("GroupColors",
       DatabaseRow().Set("GroupName", "Beta").Set("ColorMe", GroupMethods::ColorToText(QColor(16, 32, 48))));
   GroupMethods::ClearGroupColorCache();
-  const QColor before = GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta");
+  const QColor before = GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Beta");
   ShowMap();
   List().SetRowExpanded(0, true);
   Select({1});
@@ -412,7 +412,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   ui::SetColorChooser([](const QString&, const QColor& start) { return start; });  // cancelled
   page->SegmentList_ContextualMenuAction("Change Group Color");
   EXPECT_EQ(Blocks(), 0u);
-  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"), before);
+  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Beta"), before);
   EXPECT_EQ(Count("SELECT count(*) FROM GroupColors WHERE GroupName = 'Beta'"), 1);
   EXPECT_EQ(List().RowCount(), 3);  // rebuilt and reopened
   EXPECT_EQ(List().Cell(1, 0), "Beta");
@@ -423,7 +423,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   messages->yesNoAnswers = {false};  // declines the reset
   page->SegmentList_ContextualMenuAction("Reset All Group Colors");
   EXPECT_EQ(Blocks(), 0u);
-  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"), before);
+  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile(), "Beta"), before);
   EXPECT_EQ(List().RowCount(), 3);
 }
 

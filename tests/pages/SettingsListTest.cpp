@@ -353,11 +353,11 @@ TEST_F(SettingsListTest, ResetReturnsTheDefaultsAndKeepsTheLocations) {
   EXPECT_EQ(menu.actions().at(0)->text(), "Reset Default Preferences");
 
   // Without a current profile nothing happens.
-  auto profile = App().Main().CurrentProfile;
-  App().Main().CurrentProfile.reset();
+  auto profile = App().Main().CurrentProfile();
+  SetTestProfile(nullptr);
   panel->SettingsList_ContextualMenuAction("Reset Default Preferences");
   EXPECT_EQ(App().Options->ImportCMS, 30);
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
 
   panel->SettingsList_ContextualMenuAction("Reset Default Preferences");
   EXPECT_EQ(App().Options->ImportCMS, 7);

@@ -30,8 +30,8 @@ namespace {
 class SourcesPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    main.hooks.CurrentProfile = std::make_shared<Profile>();
-    main.hooks.CurrentProfile->Id = 1;
+    SetTestProfile(std::make_shared<Profile>(), main.hooks);
+    main.hooks.CurrentProfile()->Id = 1;
     panel = std::make_unique<SourceControl>();
     panel->show();
     QApplication::processEvents();
@@ -280,7 +280,7 @@ TEST_F(SourcesPanelTest, AddSourceTwiceGivesDistinctNamesAndTheLowestFreeCodesBu
 TEST_F(SourcesPanelTest, CommandsNeedACurrentProfileAndASelectedRow) {
   List().SetListIndex(-1);
   Run("Add Source");
-  main.hooks.CurrentProfile.reset();
+  SetTestProfile(nullptr, main.hooks);
   List().SetListIndex(0);
   Run("Add Source");
   EXPECT_EQ(Count("Select count(*) from Sources"), 7);

@@ -90,11 +90,11 @@ TEST_F(StatusEditorTest, RenameAddAndDeleteRefreshThePages) {
 
   // Reset acts without a selected row; nothing acts without a profile.
   list->SetListIndex(-1);
-  auto profile = App().Main().CurrentProfile;
-  App().Main().CurrentProfile.reset();
+  auto profile = App().Main().CurrentProfile();
+  SetTestProfile(nullptr);
   panel->StatusListBox_ContextualMenuAction("Reset Defaults");
   EXPECT_EQ(list->Cell(2, 1), "Waiting");
-  App().Main().CurrentProfile = profile;
+  SetTestProfile(profile);
   panel->StatusListBox_ContextualMenuAction("Reset Defaults");
   EXPECT_EQ(list->Cell(2, 1), "No Reply");
 }

@@ -21,8 +21,8 @@ namespace {
 class SurnamesPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    main.hooks.CurrentProfile = std::make_shared<Profile>();
-    main.hooks.CurrentProfile->Id = 1;
+    SetTestProfile(std::make_shared<Profile>(), main.hooks);
+    main.hooks.CurrentProfile()->Id = 1;
     AddRow("Jones", "Jones");
     AddRow("Smith", "Smith,Smyth,Smythe");  // as the ahnentafel pass writes it
     AddRow("brown", "brown");
@@ -185,7 +185,7 @@ TEST_F(SurnamesPageTest, ContextMenuDeletesOneOrAllEntries) {
 }
 
 TEST_F(SurnamesPageTest, WithoutACurrentProfileTheRowIsStoredButNothingReloads) {
-  main.hooks.CurrentProfile.reset();
+  SetTestProfile(nullptr, main.hooks);
   Type(page->NewSurname(), "Hall");
   EXPECT_EQ(Stored("Hall"), "Hall");
   EXPECT_EQ(Row("Hall"), -1);

@@ -326,8 +326,8 @@ TEST_F(DatabaseLifecycleTest, TryAgainThenOpenRunsTheStartSteps) {
   EXPECT_TRUE(hooks.calls.contains("StartTimer"));
   EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
   EXPECT_TRUE(OptionsText().startsWith("Good.db\n"));
-  ASSERT_TRUE(hooks.CurrentProfile);
-  EXPECT_EQ(hooks.CurrentProfile->ProfileName, "Foreign");
+  ASSERT_TRUE(hooks.CurrentProfile());
+  EXPECT_EQ(hooks.CurrentProfile()->ProfileName, "Foreign");
 }
 
 TEST_F(DatabaseLifecycleTest, OpenCreatesAMissingRecordedFile) {
@@ -367,8 +367,8 @@ TEST_F(DatabaseLifecycleTest, SwitchingOpensTheOtherDatabaseWithItsPreferences) 
   EXPECT_TRUE(hooks.calls.contains("ClearPagesForSwitch"));
   EXPECT_EQ(hooks.page, 0);
   EXPECT_TRUE(OptionsText().startsWith("B.db\n"));
-  ASSERT_TRUE(hooks.CurrentProfile);
-  EXPECT_EQ(hooks.CurrentProfile->ProfileName, "Bea");
+  ASSERT_TRUE(hooks.CurrentProfile());
+  EXPECT_EQ(hooks.CurrentProfile()->ProfileName, "Bea");
   // A kept the preferences saved before the dialog.
   Database old;
   ASSERT_TRUE(old.Open(a, app.eKey));

@@ -172,21 +172,21 @@ TEST_F(MainWindowTest, ProfileSelectorInDisplayOrderWithKitKeys) {
   EXPECT_EQ(window->myProfile->itemText(0), "Amy");
   EXPECT_EQ(window->ProfileIdAt(1), 5);
   EXPECT_TRUE(window->myProfile->isEnabled());
-  ASSERT_TRUE(window->CurrentProfile);
-  EXPECT_EQ(window->CurrentProfile->Id, 9);
-  EXPECT_EQ(window->CurrentProfile->ShortName, "A");
-  ASSERT_EQ(window->CurrentProfile->MatchKeys.size(), 1u);
-  EXPECT_EQ(window->CurrentProfile->MatchKeys[0].Key, "K-90");
+  ASSERT_TRUE(window->CurrentProfile());
+  EXPECT_EQ(window->CurrentProfile()->Id, 9);
+  EXPECT_EQ(window->CurrentProfile()->ShortName, "A");
+  ASSERT_EQ(window->CurrentProfile()->MatchKeys.size(), 1u);
+  EXPECT_EQ(window->CurrentProfile()->MatchKeys[0].Key, "K-90");
   EXPECT_EQ(window->myProfile->currentIndex(), 0);
 
   // A user's choice makes the other profile current once loading is done.
   app.AppLoaded = true;
   window->myProfile->setCurrentIndex(1);
-  EXPECT_EQ(window->CurrentProfile->Id, 5);
+  EXPECT_EQ(window->CurrentProfile()->Id, 5);
   // An id without a row changes nothing.
-  window->SetCurrentProfile(77);
+  window->SwitchProfile(77);
   window->SetProfile(77);
-  EXPECT_EQ(window->CurrentProfile->Id, 5);
+  EXPECT_EQ(window->CurrentProfile()->Id, 5);
   EXPECT_EQ(window->myProfile->currentIndex(), 1);
 }
 
@@ -217,8 +217,8 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
   ASSERT_EQ(window->myProfile->count(), 1);
   EXPECT_EQ(window->myProfile->currentIndex(), 0);
-  ASSERT_TRUE(window->CurrentProfile);
-  EXPECT_EQ(window->CurrentProfile->ProfileName, "Bea");
+  ASSERT_TRUE(window->CurrentProfile());
+  EXPECT_EQ(window->CurrentProfile()->ProfileName, "Bea");
   EXPECT_EQ(messages->Texts().last(), "B.db opened");
 }
 

@@ -321,7 +321,7 @@ TEST_F(ShellTest, LoadGedcomNeedsAProfileAndOnTheRelativePageARelative) {
   frame->SelectPage(Page::Relative);
   EXPECT_FALSE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(messages->Texts(), QStringList{"Select Profile 1st"});
-  App().Main().CurrentProfile = std::make_shared<Profile>();
+  SetTestProfile(std::make_shared<Profile>());
   frame->CurrentProfile()->Id = 4;
   EXPECT_FALSE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(messages->Texts().last(), "Select a Relative 1st");

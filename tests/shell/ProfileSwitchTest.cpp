@@ -88,7 +88,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   // The history holds the page on view alone.
   EXPECT_EQ(frame->LastPage().Pages(), (std::vector<int>{7}));
   // An id without a row changes nothing.
-  frame->SetCurrentProfile(999);
+  window->SwitchProfile(999);
   frame->SetProfile(-1);
   EXPECT_EQ(frame->CurrentProfile()->Id, zed);
   EXPECT_EQ(selector->currentIndex(), 1);
@@ -138,19 +138,19 @@ TEST_F(ProfileSwitchTest, AncestorTablesOfTheCurrentProfile) {
   AddAncestor(amyRel, "", "", "Solo", "Smith");
   AddAncestor(RelativeOf(bob), "Leeds, Yorkshire, England", "", "Bob-Only", "Only");
 
-  frame->SetCurrentProfile(amy);
+  window->SwitchProfile(amy);
   EXPECT_EQ(frame->ProfileTables().Regions, (QStringList{"Leeds, Yorkshire, England", "Salem, Essex, Massachusetts"}));
   EXPECT_EQ(frame->ProfileTables().Groups, (QStringList{"Adams-Clark", "Smith-Jones"}));
   EXPECT_EQ(frame->ProfileTables().Surnames, (QStringList{"", "Adams", "Brown", "Smith"}));
 
-  frame->SetCurrentProfile(bob);
+  window->SwitchProfile(bob);
   EXPECT_EQ(frame->ProfileTables().Groups, (QStringList{"Bob-Only"}));
   EXPECT_EQ(frame->ProfileTables().Surnames, (QStringList{"Only"}));
   EXPECT_EQ(frame->ProfileTables().Regions, (QStringList{"Leeds, Yorkshire, England"}));
 
   // A profile without its own relative keeps nothing of the one before.
   const qint64 cal = Db().AddRow("Profiles", DatabaseRow().Set("Name", "Cal").Set("ProfileOrder", 3));
-  frame->SetCurrentProfile(cal);
+  window->SwitchProfile(cal);
   ASSERT_EQ(frame->CurrentProfile()->Id, cal);
   EXPECT_TRUE(frame->ProfileTables().Groups.isEmpty());
   EXPECT_TRUE(frame->ProfileTables().Surnames.isEmpty());

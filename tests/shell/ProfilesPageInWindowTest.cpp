@@ -2,11 +2,13 @@
 // like, and the list's menu command that leads to another page.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 
 #include "ShellFixture.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "core/Version.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
@@ -75,7 +77,7 @@ TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative)
           .Set("ProfileId", profile)
           .Set("RelativeId",
                GetData("Select RelativeId from Profiles where Id = ?", {profile})->ColumnAt(0).IntegerValue()));
-  App().Main().SetCurrentProfile(profile);
+  App().Main().SwitchProfile(profile);
   App().AppLoaded = true;
   frame->LoadProfileNames();
   page->OnPageChange();
@@ -87,6 +89,42 @@ TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative)
   EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&go));
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, page->RelativeId);
+}
+
+// The page deletes; the profile that follows a deleted current one, the
+// selector and the resting status line are its choice, seen in the window.
+TEST_F(ProfilesPageInWindowTest, DeletingTheCurrentProfileMakesTheFirstRemainingOneCurrent) {
+  MessageRecorder messages;
+  const qint64 ann = AddProfile("Ann Example");
+  const qint64 bob = AddProfile("Bob Example");
+  App().AppLoaded = true;
+  frame->LoadProfileNames();
+  frame->SetProfile(bob);
+  ASSERT_EQ(App().Main().CurrentProfile()->Id, bob);
+  page->OnPageChange();
+  auto deleteRow = [&](const QString& name) {
+    ui::ListBox* list = page->ProfileListbox();
+    for (int r = 0; r < list->RowCount(); ++r)
+      if (list->Cell(r, 0) == name) list->SetListIndex(r);
+    ASSERT_EQ(list->Cell(list->ListIndex(), 0), name);
+    window->SetStatus("progress text");
+    messages->yesNoAnswers = {true};
+    QAction remove("Delete Profile");
+    EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&remove));
+    QApplication::processEvents();
+  };
+
+  deleteRow("Bob Example");
+  ASSERT_TRUE(App().Main().CurrentProfile());
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, ann);
+  EXPECT_EQ(window->myProfile->currentText(), "Ann Example");
+  EXPECT_EQ(frame->Status()->text(), Version::LegalNotice());
+
+  deleteRow("Ann Example");
+  ASSERT_TRUE(App().Main().CurrentProfile());
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, -1);
+  EXPECT_EQ(window->myProfile->currentIndex(), -1);
+  EXPECT_EQ(frame->Status()->text(), Version::LegalNotice());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(ProgramExit, DISABLED_ChildEndsAfterASegmentMapCheck) {
   ASSERT_EQ(mode->ColumnAt(0).StringValue(), "wal");
   app.AppLoaded = true;
   window->LoadProfileNames();
-  window->SetCurrentProfile(qEnvironmentVariableIntValue("TARNWICK_EXIT_PROFILE"));
+  window->SwitchProfile(qEnvironmentVariableIntValue("TARNWICK_EXIT_PROFILE"));
   const std::shared_ptr<Profile> profile = window->Frame()->CurrentProfile();
   ASSERT_TRUE(profile);
   Q_EMIT app.Events().SegmentMapOutdated();

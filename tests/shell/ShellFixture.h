@@ -23,7 +23,7 @@ struct ShellState {
     Application& app = App();
     app.AppLoaded = false;
     app.IsAppActive = true;
-    app.Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     MainFrame::Windows() = MainFrame::WindowFactories{};
   }
 };

@@ -27,7 +27,7 @@ void ResetAppState() {
   app.StatusCodes.clear();
   app.MySurnames.clear();
   app.FalsePositives.clear();
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <deque>
 
+#include "CurrentProfileSeam.h"
 #include "core/Messages.h"
 #include "core/TaskState.h"
 

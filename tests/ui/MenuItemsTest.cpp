@@ -75,28 +75,28 @@ TEST_F(MenuItemsTest, OpenHoldsTheWebsiteEntriesOfThePrimaryKits) {
 
 TEST_F(MenuItemsTest, ChoosingAWebsiteEntryOpensItsPage) {
   // Company pages compare with the current profile's own kit there.
-  hooks.CurrentProfile = std::make_shared<Profile>();
-  hooks.CurrentProfile->MatchKeys.push_back({-1, "MYANC", 5, -1});
-  hooks.CurrentProfile->MatchKeys.push_back({-1, "MYMH", 6, -1});
-  Utilities::OpenWebsiteSelected("Open an Website for : ANC-1", App().Main().CurrentProfile);
-  Utilities::OpenWebsiteSelected("Open 23 Website for : abc123 : extra", App().Main().CurrentProfile);
+  SetTestProfile(std::make_shared<Profile>(), hooks);
+  hooks.CurrentProfile()->MatchKeys.push_back({-1, "MYANC", 5, -1});
+  hooks.CurrentProfile()->MatchKeys.push_back({-1, "MYMH", 6, -1});
+  Utilities::OpenWebsiteSelected("Open an Website for : ANC-1", App().Main().CurrentProfile());
+  Utilities::OpenWebsiteSelected("Open 23 Website for : abc123 : extra", App().Main().CurrentProfile());
   ASSERT_EQ(opened.size(), 2);
-  EXPECT_EQ(opened[0], RelativeMethods::GetURL(App().Main().CurrentProfile, "An", "ANC-1"));
-  EXPECT_EQ(opened[1], RelativeMethods::GetURL(App().Main().CurrentProfile, "23", "abc123"));
+  EXPECT_EQ(opened[0], RelativeMethods::GetURL(App().Main().CurrentProfile(), "An", "ANC-1"));
+  EXPECT_EQ(opened[1], RelativeMethods::GetURL(App().Main().CurrentProfile(), "23", "abc123"));
 
   opened.clear();
-  Utilities::OpenWebsiteSelected("Open FT Website for : Bob Eleven", App().Main().CurrentProfile);
+  Utilities::OpenWebsiteSelected("Open FT Website for : Bob Eleven", App().Main().CurrentProfile());
   // The match page is found by name: the name goes to the clipboard first.
-  EXPECT_EQ(opened, QStringList({RelativeMethods::GetURL(App().Main().CurrentProfile, "FT", "Bob Eleven")}));
+  EXPECT_EQ(opened, QStringList({RelativeMethods::GetURL(App().Main().CurrentProfile(), "FT", "Bob Eleven")}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bob Eleven");
   EXPECT_EQ(hooks.Status(), "Data copied to Clipboard");
 
   opened.clear();
-  Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9", App().Main().CurrentProfile);
+  Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9", App().Main().CurrentProfile());
   EXPECT_EQ(host.pages, QList<int>({17}));
-  EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, "MH-9")}));
-  Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7", App().Main().CurrentProfile);
-  Utilities::OpenWebsiteSelected("Not Interested", App().Main().CurrentProfile);  // a status caption
+  EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile(), "MH-9")}));
+  Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7", App().Main().CurrentProfile());
+  Utilities::OpenWebsiteSelected("Not Interested", App().Main().CurrentProfile());  // a status caption
   EXPECT_EQ(host.pages, QList<int>({17}));
 }
 

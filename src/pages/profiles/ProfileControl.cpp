@@ -12,6 +12,8 @@
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProfileSelection.h"
+#include "core/Version.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/ProfilePageData.h"
@@ -515,7 +517,16 @@ void ProfileControl::DeleteProfile() {
   const qint64 id = profileListbox_->RowTag(row).toLongLong();
   // Deletes in one transaction and reloads the selector (and, through the
   // main window, this list).
-  ProfileMethods::DeleteProfile(id, Current());
+  MainHooks& main = App().Main();
+  if (ProfileMethods::DeleteProfile(id, Current()) == ProfileMethods::Deletion::CurrentDeleted) {
+    // The first remaining profile takes the deleted one's place, or none.
+    if (ProfileSelection::ProfileNames().empty()) {
+      main.ClearCurrentProfile();
+    } else {
+      main.SelectFirstProfile();
+    }
+  }
+  main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
   LoadProfileList();
   ClearForm();
 }

@@ -253,10 +253,8 @@ void MRCAControl::ChangeProfile() {
   if (!rs) return;
   const qint64 id = rs->Column(QStringLiteral("Id")).IntegerValue();
   if (relatives_->SelectBy == 11 || id == CurrentProfileId()) return;
-  App().Main().SetProfile(id);
   // Cancelled to keep a changed document: the profile stays.
-  if (PageHost* host = PageHost::Instance(); host && host->ProfileChangeRefused()) return;
-  App().Main().SetCurrentProfile(id);
+  App().Main().SwitchProfile(id, MainHooks::Tell::Pages);
 }
 
 void MRCAControl::ClearAncestors() {

@@ -26,7 +26,7 @@ TEST_F(EngineTest, TreeImportedTwiceIsLockedTheSecondTime) {
   EXPECT_EQ(Count("Select BirthYear from Ahnentafels where RelativeId = ? and Seq = 2", {people[0]}), 1870);
   EXPECT_EQ(Count("Select BirthYear from Ahnentafels where RelativeId = ? and Seq = 3", {people[0]}), 1875);
   // The finish-up names the groups and locks the ahnentafels.
-  for (qint64 id : engine->rIds) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, id);
+  for (qint64 id : engine->rIds) GroupMethods::AssignGroupNames(App().Main().CurrentProfile(), id);
 
   engine->AddToLog("", "Tool: again", StringFunctions::LogHeader, 0);
   Configure("Ahnentafel", kTree, "CoA");

@@ -32,14 +32,14 @@ class EngineTest : public ::testing::Test {
       AddKey(own, kit, s);
       p->MatchKeys.push_back(MatchKey{-1, kit, s, own});
     }
-    App().Main().CurrentProfile = p;
+    SetTestProfile(p);
     importing = std::make_unique<TaskUnderWay>(TaskKind::Import);
     engine = std::make_unique<ImportEngine>();
   }
   void TearDown() override {
     engine.reset();
     importing.reset();
-    App().Main().CurrentProfile.reset();
+    SetTestProfile(nullptr);
     // No line routine may open a dialog.
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
   }
@@ -58,8 +58,9 @@ class EngineTest : public ::testing::Test {
     t->ProfileLocation = location;
     engine->CurrentTemplate = t;
     engine->rIds.clear();
-    ASSERT_EQ(engine->StartComputations(App().Main().CurrentProfile, t->Provider, t->Description, [] { return true; }),
-              ImportEngine::StartResult::Ready);
+    ASSERT_EQ(
+        engine->StartComputations(App().Main().CurrentProfile(), t->Provider, t->Description, [] { return true; }),
+        ImportEngine::StartResult::Ready);
     engine->PrepareRun();
   }
 

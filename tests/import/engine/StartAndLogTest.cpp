@@ -59,11 +59,11 @@ TEST_F(EngineTest, StartComputationsSetTheStateAndTheLockedRelatives) {
   engine->CurrentTemplate = t;
   QStringList statuses;
   engine->Hooks.SetStatus = [&](const QString& s) { statuses << s; };
-  EXPECT_EQ(engine->StartComputations(App().Main().CurrentProfile, "Tool", "X", [] { return false; }),
+  EXPECT_EQ(engine->StartComputations(App().Main().CurrentProfile(), "Tool", "X", [] { return false; }),
             ImportEngine::StartResult::Cancelled);
   EXPECT_EQ(engine->ImportType, SegmentLines);
   t->InputColumns.clear();
-  EXPECT_EQ(engine->StartComputations(App().Main().CurrentProfile, "Tool", "X"),
+  EXPECT_EQ(engine->StartComputations(App().Main().CurrentProfile(), "Tool", "X"),
             ImportEngine::StartResult::BadTemplate);
   EXPECT_EQ(statuses, QStringList({"Import Cancelled", "Bad Template"}));
 }

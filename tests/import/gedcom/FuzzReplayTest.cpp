@@ -28,8 +28,8 @@ using FuzzReplay = GedcomTest;
 
 TEST_F(FuzzReplay, KeptInputsRunThroughEveryTarget) {
   Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept"));
-  EXPECT_GT(Replay("fuzz_gedcom", [](const QByteArray& b) { gedcom::RunHostileInput(App().Main().CurrentProfile, b); }),
-            0);
+  EXPECT_GT(
+      Replay("fuzz_gedcom", [](const QByteArray& b) { gedcom::RunHostileInput(App().Main().CurrentProfile(), b); }), 0);
   EXPECT_GT(Replay("fuzz_pasted_ahnentafel", pasted::RunHostilePaste), 0);
   EXPECT_GT(Replay("fuzz_one2tree", pasted::RunHostileOne2Tree), 0);
   // Each run of the reader is rolled back.

@@ -13,7 +13,7 @@ class GedcomTest : public RelativeDbTest {
  public:
   void SetUp() override {
     RelativeDbTest::SetUp();
-    importer.ImportProfile = App().Main().CurrentProfile;
+    importer.ImportProfile = App().Main().CurrentProfile();
   }
   static QByteArray Fixture(const QString& name) {
     QFile f(QStringLiteral(TARNWICK_FIXTURES "/gedcom/") + name);

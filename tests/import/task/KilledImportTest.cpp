@@ -57,7 +57,7 @@ void MakeProfileCurrent(qint64 profileId, qint64 own) {
   p->RelativeId = own;
   p->ProfileName = "Pat";
   p->MatchKeys.push_back(MatchKey{-1, "KIT4", 4, own});
-  App().Main().CurrentProfile = p;
+  SetTestProfile(p);
 }
 
 // Imports the file; progress tells the parent how far it got.
@@ -65,7 +65,7 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
   engine.LogFileAvailable = false;
   engine.CurrentTemplate = SegmentTemplate();
   engine.rIds.clear();
-  engine.StartComputations(App().Main().CurrentProfile, "Tool", "Segments");
+  engine.StartComputations(App().Main().CurrentProfile(), "Tool", "Segments");
   engine.ImportFile = path;
   engine.ProgressSetup(ImportFileLines::CountRecords(path));
   if (report) {
@@ -223,7 +223,7 @@ void KillAndComplete(bool inCommit) {
   // An import that ends leaves no trace.
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   importing.reset();
-  App().Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
 }
 
 TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) { KillAndComplete(false); }

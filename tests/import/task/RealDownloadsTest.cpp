@@ -33,7 +33,7 @@ class RealDownloadsTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     AddKey(own, kGedmatchKit, kGedmatch);
-    App().Main().CurrentProfile->MatchKeys.push_back(MatchKey{-1, kGedmatchKit, kGedmatch, own});
+    App().Main().CurrentProfile()->MatchKeys.push_back(MatchKey{-1, kGedmatchKit, kGedmatch, own});
     task = std::make_unique<ImportTask>(*engine);
   }
   void TearDown() override {
@@ -283,7 +283,7 @@ TEST_F(RealDownloadsTest, GedmatchKitAsTheProfilesPageStoresItFindsTheProfile) {
   ASSERT_EQ(stored, "VBDIGGHJF");
   EXPECT_EQ(ProfileMethods::ToStoredKitKey("FTDNA", " VBdigghjf "), " VBdigghjf ");
   ASSERT_TRUE(Db()->Execute("Update MatchKeys set MatchKey = ? where MatchKey = ?", {stored, kGedmatchKit}));
-  for (MatchKey& k : App().Main().CurrentProfile->MatchKeys)
+  for (MatchKey& k : App().Main().CurrentProfile()->MatchKeys)
     if (k.Key == kGedmatchKit) k.Key = stored;
 
   ASSERT_TRUE(

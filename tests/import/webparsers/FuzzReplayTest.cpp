@@ -20,7 +20,7 @@ TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     const PasteInput in = ToPasteInput(f.readAll());
     WebPaste replay;
-    replay.PasteProfile = App().Main().CurrentProfile;
+    replay.PasteProfile = App().Main().CurrentProfile();
     replay.SourceId = name.startsWith("paste-ancestry")     ? kAn
                       : name.startsWith("paste-ftdna")      ? 2
                       : name.startsWith("paste-gedmatch")   ? 3

@@ -93,7 +93,7 @@ class PageNoiseTest : public WebPasteTest {
     Db()->Begin();
     WebPaste fresh;
     fresh.SourceId = source;
-    fresh.PasteProfile = App().Main().CurrentProfile;
+    fresh.PasteProfile = App().Main().CurrentProfile();
     messages->shown.clear();
     hooks.status.clear();
     fresh.Paste(dataType, clip);

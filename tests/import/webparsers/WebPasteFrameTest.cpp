@@ -71,7 +71,7 @@ TEST_F(WebPasteTest, DispatchRefusalsAndTheErrorReport) {
 
   // No current profile.
   messages->shown.clear();
-  hooks.CurrentProfile.reset();
+  SetTestProfile(nullptr, hooks);
   page.PasteProfile.reset();
   page.Paste(1, Page("23andme-relatives"));
   EXPECT_EQ(messages->Texts(), QStringList{"Select Profile 1st"});
@@ -79,10 +79,10 @@ TEST_F(WebPasteTest, DispatchRefusalsAndTheErrorReport) {
 
   // Over the size cap.
   messages->shown.clear();
-  hooks.CurrentProfile = std::make_shared<Profile>();
-  hooks.CurrentProfile->Id = profile;
-  hooks.CurrentProfile->RelativeId = own;
-  page.PasteProfile = hooks.CurrentProfile;
+  SetTestProfile(std::make_shared<Profile>(), hooks);
+  hooks.CurrentProfile()->Id = profile;
+  hooks.CurrentProfile()->RelativeId = own;
+  page.PasteProfile = hooks.CurrentProfile();
   ClipboardData big;
   big.HasHtml = true;
   big.Html = QString(WebPasteText::kMaxClipboardChars + 1, QLatin1Char('x'));

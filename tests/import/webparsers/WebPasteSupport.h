@@ -72,7 +72,7 @@ class WebPasteTest : public ::testing::Test {
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
-    hooks.CurrentProfile = p;
+    SetTestProfile(p, hooks);
     page.PasteProfile = p;
   }
   void TearDown() override {

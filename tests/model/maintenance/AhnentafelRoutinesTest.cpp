@@ -12,7 +12,7 @@ namespace {
 class AhnentafelRoutinesTest : public SegmentFixture {
  protected:
   qint64 Run(const QString& name) {
-    runner.RunProfile = App().Main().CurrentProfile;
+    runner.RunProfile = App().Main().CurrentProfile();
     runner.Start(-1, name, "Done");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();

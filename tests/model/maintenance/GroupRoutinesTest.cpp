@@ -16,7 +16,7 @@ class GroupRoutinesTest : public SegmentFixture {
     profile = MakeProfile("PP", &own, true);
   }
   qint64 Run(const QString& name) {
-    runner.RunProfile = App().Main().CurrentProfile;
+    runner.RunProfile = App().Main().CurrentProfile();
     runner.Start(-1, name, "Done");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
@@ -168,7 +168,7 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsKeepTheOldRowsWhenNothingIsRebuilt) {
 
   // No current profile.
   Mrca("Jay-King", {{2, "Jay-King"}, {1, "Lee-Moss"}});
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_EQ(Run("MRCAAssociatedGroups"), 0);
   EXPECT_EQ(Table(), old);
   SetCurrent(profile, own);
@@ -177,7 +177,7 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsKeepTheOldRowsWhenNothingIsRebuilt) {
   ASSERT_TRUE(
       Db()->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
                     "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
-  runner.RunProfile = App().Main().CurrentProfile;
+  runner.RunProfile = App().Main().CurrentProfile();
   runner.Start(-1, "MRCAAssociatedGroups", "Done");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());

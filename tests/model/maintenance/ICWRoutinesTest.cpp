@@ -18,7 +18,7 @@ class ICWRoutinesTest : public SegmentFixture {
   }
   qint64 Run(const QString& name, bool ans = false, qint64 total = -1) {
     runner.ans = ans;
-    runner.RunProfile = App().Main().CurrentProfile;
+    runner.RunProfile = App().Main().CurrentProfile();
     runner.Start(total, name, "Done");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
@@ -192,7 +192,7 @@ TEST_F(ICWRoutinesTest, WrongSideRemovesOnlySourceFivePairsOfOppositeSides) {
   auto name = Db()->Select("SELECT RelativeName FROM Relatives WHERE Id = ?", {m1});
   EXPECT_EQ(name->ColumnAt(0).StringValue(), "McDonald");
 
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_EQ(Run("RemoveICWsOnWrongSide"), 0);
 }
 

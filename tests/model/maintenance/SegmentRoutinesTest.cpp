@@ -27,7 +27,7 @@ class SegmentRoutinesTest : public SegmentFixture {
   // Runs a routine of the dispatch table to its end; the final count.
   qint64 Run(const QString& name, bool ans = false) {
     runner.ans = ans;
-    runner.RunProfile = App().Main().CurrentProfile;
+    runner.RunProfile = App().Main().CurrentProfile();
     runner.Start(-1, name, name.startsWith("Hide") ? "Segments Hidden" : "Segments Deleted");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
@@ -278,7 +278,7 @@ TEST_F(SegmentRoutinesTest, TheFirstTouchingRegionDecides) {
 TEST_F(SegmentRoutinesTest, NoCurrentProfileChangesNothing) {
   Region(profile, 3, 10.0, 20.0);
   const qint64 seg = Seg(3, 10.0, 500, 12.0, 18.0);
-  app.Main().CurrentProfile.reset();
+  SetTestProfile(nullptr);
   EXPECT_EQ(Run("HideFalsePositiveSegments", false), 0);
   EXPECT_TRUE(Ids().contains(seg));
 }
