@@ -368,8 +368,8 @@ qint64 LoadNarrative(const std::shared_ptr<Profile>& p, QTextDocument& doc, cons
 SaveResult SaveNarrative(const std::shared_ptr<Profile>& p, const QTextDocument& doc, const QString& group,
                          qint64 narrativeId, const QString& context) {
   SaveResult result;
-  Database* db = Db().get();
-  if (!p || !db || !App().isConnected) return result;
+  Database* db = OpenDb();
+  if (!p || !db) return result;
   const QString rtf = Rtf::ToRtf(doc);
   const QString alignments = SD::NarrativeAlignments::Encode(doc);
   Transaction t(*db);
@@ -399,8 +399,8 @@ SaveResult SaveNarrative(const std::shared_ptr<Profile>& p, const QTextDocument&
 }
 
 bool DeleteNarrative(qint64 narrativeId, const QString& context) {
-  Database* db = Db().get();
-  if (!db || !App().isConnected) return false;
+  Database* db = OpenDb();
+  if (!db) return false;
   if (narrativeId < 0) return true;
   Transaction t(*db);
   if (!t.IsActive()) return ReportFailure(context);
@@ -461,8 +461,8 @@ qint64 LoadWorkingDocument(const std::shared_ptr<Profile>& p, QTextDocument& doc
 SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDocument& doc, qint64 workingId,
                                qint64 seq, const QString& group, const QString& ancestor, const QString& context) {
   SaveResult result;
-  Database* db = Db().get();
-  if (!p || !db || !App().isConnected) return result;
+  Database* db = OpenDb();
+  if (!p || !db) return result;
   Transaction t(*db);
   if (!t.IsActive()) return ReportFailure(context), result;
   RowSetPtr rs = workingId >= 0
@@ -492,8 +492,8 @@ SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDoc
 }
 
 bool DeleteWorkingDocument(qint64 workingId, const QString& context) {
-  Database* db = Db().get();
-  if (!db || !App().isConnected) return false;
+  Database* db = OpenDb();
+  if (!db) return false;
   if (workingId < 0) return true;
   Transaction t(*db);
   if (!t.IsActive()) return ReportFailure(context);
