@@ -9,6 +9,7 @@
 
 #include "core/DatabaseErrors.h"
 #include "core/FalsePositive.h"
+#include "core/IdChunks.h"
 #include "core/Sources.h"
 
 Application& App() {
@@ -58,6 +59,17 @@ RowSetPtr GetData(const QString& sql, const Params& params) {
   }
   if (rs->IsEmpty()) return nullptr;
   return rs;
+}
+
+void GetDataByIds(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
+                  const std::function<void(const RowSet&)>& take, size_t chunk) {
+  chunk = IdChunks::Fit(chunk, static_cast<size_t>(leading.size()));
+  for (size_t from = 0; from < ids.size(); from += chunk) {
+    const size_t n = std::min(chunk, ids.size() - from);
+    Params params = leading;
+    for (size_t i = from; i < from + n; ++i) params << ids[i];
+    if (RowSetPtr rs = GetData(QString(sql).arg(IdChunks::Marks(n)), params)) take(*rs);
+  }
 }
 
 void Application::CloseConnection() {

@@ -434,6 +434,7 @@ void CleanUpBackupFolder() {
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
   Application& app = App();
+  // Not OpenDb(): the close's safety copy runs once the program is closing.
   if (!app.isConnected || !Db()) return false;
   // A project another program has open is that program's to copy: its WAL
   // holds what its file does not.

@@ -4,6 +4,10 @@
 
 namespace IdChunks {
 
+size_t Fit(size_t chunk, size_t leading) {
+  return std::clamp<size_t>(chunk, 1, kMostValues - std::min<size_t>(leading, kMostValues - 1));
+}
+
 QString Marks(size_t n) {
   if (n == 0) return QString();
   QString marks = QStringLiteral("?,").repeated(static_cast<qsizetype>(n));
@@ -18,7 +22,7 @@ bool ForEach(Database& db, const std::vector<qint64>& ids, const QString& sql, c
 
 bool ForEach(Database& db, const qint64* from, const qint64* to, const QString& sql, const Params& leading,
              const std::function<void(Statement&)>& take, size_t chunk) {
-  chunk = std::clamp<size_t>(chunk, 1, kIdsPerStatement);
+  chunk = Fit(chunk, static_cast<size_t>(leading.size()));
   QString marks;
   size_t marked = 0;
   for (const qint64* at = from; at < to;) {

@@ -12,8 +12,14 @@
 
 namespace IdChunks {
 
+// Values one statement binds at most.
+constexpr size_t kMostValues = 999;
 // Ids one statement binds, leaving room for a few other values.
 constexpr size_t kIdsPerStatement = 500;
+
+// A chunk of ids kept within the values one statement binds beside the
+// leading ones (and at least one id).
+size_t Fit(size_t chunk, size_t leading);
 
 // "?,?,…,?": n marks, for an IN list of n ids.
 QString Marks(size_t n);
@@ -21,7 +27,8 @@ QString Marks(size_t n);
 // Runs sql once per chunk of ids. Its "%1" takes the chunk's marks; leading
 // values are bound before the chunk's ids; take sees every row. False at the
 // first chunk that cannot be prepared, bound or read: the connection's
-// LastError() says why, and the chunks after it are not run.
+// LastError() says why, and the chunks after it are not run. A chunk is
+// kept within the values one statement binds beside the leading ones.
 bool ForEach(Database& db, const std::vector<qint64>& ids, const QString& sql, const Params& leading,
              const std::function<void(Statement&)>& take, size_t chunk = kIdsPerStatement);
 

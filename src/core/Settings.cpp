@@ -108,7 +108,7 @@ void LoadSettings() {
 
 void LoadPrivacy() {
   Application& app = App();
-  if (!app.isConnected || !Db()) return;
+  if (!OpenDb()) return;
   RowSetPtr rs = GetData(QStringLiteral("Select Privatize from Settings"));
   // A failed read has been reported and changes nothing.
   if (!rs && Db()->LastFailed()) return;
@@ -116,7 +116,7 @@ void LoadPrivacy() {
 }
 
 bool ApplyJournalMode(bool inMemory) {
-  if (!Db() || !Db()->IsOpen()) return false;
+  if (!OpenDb()) return false;
   Database& db = *Db();
   // Both modes leave a whole file after a crash at any moment. WAL makes a
   // commit an append (and NORMAL is safe there); the rollback journal needs
@@ -142,7 +142,7 @@ void SaveSettings() {
   o.UpdateMatchPageOptions();
   o.UpdateDisplayOptions();
   o.UpdateImportOptions();
-  if (app.isClosing || !Db() || app.ReadOnly) return;
+  if (!OpenDb() || app.ReadOnly) return;
 
   RowSetPtr rs = GetData(QStringLiteral("Select * from Settings"));
   if (rs && !rs->AfterLastRow()) {

@@ -215,7 +215,7 @@ void Application::LoadMySurnames() {
 }
 
 void Application::SaveMySurnames() {
-  if (!isConnected || !db) return;
+  if (!OpenDb()) return;
   // One transaction: a failure leaves the table as it was, not half written.
   Transaction tx(*db);
   if (!tx.IsActive()) {

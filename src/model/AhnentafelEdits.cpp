@@ -106,7 +106,7 @@ Outcome AddSequence(qint64 relativeId, qint64 seq, qint64 childId) {
     row.Set(QStringLiteral("Name"),
             childName + (Utilities::isOdd(seq) ? QStringLiteral("'s mother") : QStringLiteral("'s father")));
   }
-  if (!Db() || Db()->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
+  if (!OpenDb() || Db()->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
     if (!Db() || !FileMethods::SaidPlainly(Db()->LastError()))
       Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (Db() ? Db()->ErrorMessage() : QString()));
     return Outcome::Failed;
@@ -232,7 +232,7 @@ Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, q
       her.storedName = name;
       her.cells[1] = Utilities::ToPrivatizedName(name);
     }
-    if (!Db()) return false;
+    if (!OpenDb()) return false;
     GroupMethods::AssignGroupNames(profile, relativeId);
     return true;
   });

@@ -355,7 +355,7 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
 bool UpdateDocumentPointers(const std::shared_ptr<Profile>& current, const QString& groupName, qint64 workingKey,
                             qint64 narrativeKey, bool showError) {
   // A pointer of no profile (just after a database switch) would never be read.
-  if (!current || current->Id < 0 || !Db()) return false;
+  if (!current || current->Id < 0 || !OpenDb()) return false;
   // Every ungrouped ancestor would share one pointer with an empty group;
   // their documents are found by (profile, Seq) instead.
   if (groupName.trimmed().isEmpty()) return true;

@@ -45,7 +45,7 @@ bool CanDouble(qint64 e, qint64 limit) { return e > 0 && e <= limit / 2; }
 // when the step says it failed. A step that reported its own error passes
 // reported = true.
 Outcome InTransaction(const QString& context, const std::function<bool(bool& reported)>& step) {
-  if (!Db()) return Outcome::Failed;
+  if (!OpenDb()) return Outcome::Failed;
   Transaction tx(*Db());
   bool reported = false;
   if (step(reported)) {
@@ -178,7 +178,7 @@ Rows LoadRows(LoadContext& ctx) {
 }
 
 qint64 StoredEntryCount(qint64 relativeId) {
-  if (!Db()) return -1;
+  if (!OpenDb()) return -1;
   RowSetPtr rs = Db()->Select(QStringLiteral("Select count(*) from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);

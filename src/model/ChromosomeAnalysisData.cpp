@@ -30,9 +30,6 @@ QString ConfirmationKey(const QString& ancestor, qint64 chr, double start, doubl
 
 qint64 CellChr(const QStringList& cells) { return Utilities::toInt(cells.value(ColChr)); }
 
-// Chunks of ids small enough for the bound-parameter limit of the core.
-constexpr int kChunk = 500;
-
 }  // namespace
 
 QStringList Headings() {
@@ -274,25 +271,17 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   QHash<qint64, std::pair<QString, QString>> about;  // name, note
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min<size_t>(kChunk, ids.size() - from);
-    QString sql = QStringLiteral(
-        "Select Relatives.Id, Relatives.RelativeName, ProfileToRelative.MRCANote from Relatives "
-        "Left Outer Join ProfileToRelative on ProfileToRelative.RelativeId = Relatives.Id and "
-        "ProfileToRelative.ProfileId = ? where Relatives.Id in (");
-    Params params{profileId};
-    for (size_t i = 0; i < n; ++i) {
-      sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params.push_back(ids[from + i]);
-    }
-    sql += ')';
-    RowSetPtr names = GetData(sql, params);
-    if (!names) continue;
-    for (names->MoveToFirstRow(); !names->AfterLastRow(); names->MoveToNextRow()) {
-      const qint64 id = names->ColumnAt(0).IntegerValue();
-      if (!about.contains(id)) about.insert(id, {names->ColumnAt(1).StringValue(), names->ColumnAt(2).StringValue()});
-    }
-  }
+  GetDataByIds(ids,
+               QStringLiteral("Select Relatives.Id, Relatives.RelativeName, ProfileToRelative.MRCANote from Relatives "
+                              "Left Outer Join ProfileToRelative on ProfileToRelative.RelativeId = Relatives.Id and "
+                              "ProfileToRelative.ProfileId = ? where Relatives.Id in (%1)"),
+               {profileId}, [&](const RowSet& names) {
+                 for (int i = 0; i < names.RowCount(); ++i) {
+                   const qint64 id = names.At(i, 0).IntegerValue();
+                   if (!about.contains(id))
+                     about.insert(id, {names.At(i, 1).StringValue(), names.At(i, 2).StringValue()});
+                 }
+               });
   for (const Seg& s : segs) {
     const auto [name, note] = about.value(s.relative);
     Row r;
@@ -405,7 +394,7 @@ bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QString
 }
 
 bool MarkSegmentConfirmed(const std::shared_ptr<Profile>& profile, const QString& ancestor, const QStringList& cells) {
-  if (!Db() || !Db()->IsOpen()) return false;
+  if (!OpenDb()) return false;
   Transaction t(*Db());
   if (!t.IsActive()) return false;
   RemoveConfirmation(Profile::IdOf(profile), ancestor, cells);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@ class QTextDocument;
 class QTextCursor;
 
 namespace ConfirmationData {
+
+// The couple's child and every entry: ahnentafel numbers go up to 2^62.
+constexpr qint64 kMaxParent = (std::numeric_limits<qint64>::max() - 1) / 2;
 
 // ---------------------------------------------------------------- opening
 // The lower-case group on the current profile's entry with that number.

@@ -6,7 +6,7 @@
 namespace FalsePositiveMethods {
 
 bool AddToDatabase(const FalsePositive& region) {
-  if (!Db() || !Db()->IsOpen()) return false;
+  if (!OpenDb()) return false;
   const qint64 id =
       Db()->AddRow(QStringLiteral("FalsePositiveSegments"), DatabaseRow()
                                                                 .Set(QStringLiteral("Chr"), region.Chr)

@@ -23,8 +23,6 @@ const QString kMenuContext = QStringLiteral("FalsePositiveList/MenuAction");
 
 QObject* Window() { return App().Main().Window(); }
 
-bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
-
 }  // namespace
 
 // The id found is kept for the connection and proven by its key on later
@@ -143,7 +141,7 @@ AddOutcome AddRegion(qint64 profileId, const QString& chr, const QString& start,
 }
 
 bool ResetToDefaults(qint64 profileId) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Transaction t(*Db());
   bool ok =
       t.IsActive() && dbExecute(QStringLiteral("Delete from FalsePositiveSegments where ProfileId = ?"), {profileId});
@@ -170,7 +168,7 @@ bool DeleteAllRegions(qint64 profileId) {
 }
 
 bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 ownRelativeId) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Database& db = *Db();
   Transaction t(db);
   if (!t.IsActive()) {
@@ -234,7 +232,7 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
 }
 
 bool DeleteFPfromProfile(qint64 profileId, bool announce) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   const qint64 pseudo = PseudoRelativeId();
   if (pseudo < 0) return false;
   Transaction t(*Db());

@@ -42,8 +42,8 @@ QString SurnameBoxText(const QString& stored) {
 
 bool ProfileSurnames::Load(qint64 profileRelativeId) {
   bySurname_.clear();
-  Database* db = Db().get();
-  if (!db || !App().isConnected) return false;
+  Database* db = OpenDb();
+  if (!db) return false;
   Statement s = db->Prepare(QStringLiteral("Select Id, Seq, StdSurname from Ahnentafels where RelativeId = ?"));
   if (!s.IsValid() || !s.Bind(1, profileRelativeId)) return false;
   while (s.Next()) {

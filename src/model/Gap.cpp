@@ -16,7 +16,7 @@ bool Gap::AddGapToDatabase(const std::shared_ptr<Profile>& profile) {
     Utilities::ShowMsg(window, QStringLiteral("Side must be either M or P"));
     return false;
   }
-  if (!profile || !Db()) return false;
+  if (!profile || !OpenDb()) return false;
   const qint64 id = Db()->AddRow(QStringLiteral("Gaps"), DatabaseRow()
                                                              .Set(QStringLiteral("ProfileId"), profile->Id)
                                                              .Set(QStringLiteral("GapName"), Grp)

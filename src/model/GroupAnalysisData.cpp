@@ -12,6 +12,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/Database.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
@@ -25,17 +26,7 @@ namespace GroupAnalysisData {
 
 namespace {
 
-bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
-
 void Report() { FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false); }
-
-QString Marks(size_t n) {
-  QString marks = QStringLiteral("?,").repeated(static_cast<int>(n));
-  marks.chop(1);
-  return marks;
-}
-
-constexpr size_t kChunk = 500;  // well below the 999 values one statement binds
 
 int CompareText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
@@ -221,7 +212,7 @@ bool Collectable(const QString& group) {
 
 QStringList ProfileGroups(const std::shared_ptr<Profile>& current) {
   QStringList groups;
-  if (!current || !Connected()) return groups;
+  if (!current || !OpenDb()) return groups;
   RowSetPtr rs =
       GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {current->RelativeId});
   if (!rs) return groups;
@@ -360,27 +351,24 @@ void EntryCollector::State::Flush() {
 
 void EntryCollector::State::ReadChunk(size_t count) {
   const size_t from = read, to = std::min(ids.size(), read + count);
-  Params params;
-  for (size_t i = from; i < to; ++i) params << ids[i];
-  Statement st = db->Prepare(QStringLiteral("SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels "
-                                            "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
-                                 .arg(Marks(to - from)));
-  const bool ok = st.IsValid() && st.BindAll(params);
-  while (ok && st.Next()) {
-    const qint64 id = st.Int(0);
-    if (id != current) {
-      Flush();
-      current = id;
-    }
-    const qint64 seq = st.Int(1);
-    const int group = GroupIndex(st.TextBytes(3));
-    rows.push_back({seq, group, NameIndex(seq, st.TextBytes(2))});
-  }
+  const bool ok = IdChunks::ForEach(*db, ids.data() + from, ids.data() + to,
+                                    QStringLiteral("SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels "
+                                                   "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id"),
+                                    {}, [&](Statement& st) {
+                                      const qint64 id = st.Int(0);
+                                      if (id != current) {
+                                        Flush();
+                                        current = id;
+                                      }
+                                      const qint64 seq = st.Int(1);
+                                      const int group = GroupIndex(st.TextBytes(3));
+                                      rows.push_back({seq, group, NameIndex(seq, st.TextBytes(2))});
+                                    });
   Flush();
   current = -1;
   read = to;
   // The relatives of a failed read add nothing; the others still count.
-  if ((!ok || st.Failed()) && !reported) {
+  if (!ok && !reported) {
     reported = true;
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
   }
@@ -470,7 +458,7 @@ bool EntryCollector::Part(size_t work) {
   size_t done = 0;
   while (done < work && s.stage != State::Stage::Done) {
     if (s.stage == State::Stage::Read) {
-      const size_t count = std::min({kChunk, work - done, s.ids.size() - s.read});
+      const size_t count = std::min({IdChunks::kIdsPerStatement, work - done, s.ids.size() - s.read});
       s.ReadChunk(count);
       done += count;
       if (s.read == s.ids.size()) {
@@ -589,32 +577,22 @@ bool RelativeRowReader::Part(size_t relatives) {
   State& s = *s_;
   std::vector<RelativeRow>& out = rows_;
   const size_t end = std::min(s.ids.size(), s.nextId + std::max<size_t>(1, relatives));
-  for (size_t from = s.nextId; from < end; from += kChunk) {
-    const size_t to = std::min(end, from + kChunk);
-    Params params{s.profileId};
-    for (size_t i = from; i < to; ++i) params << s.ids[i];
-    Statement st =
-        Db()->Prepare(QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
-                                     "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
-                                     "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id")
-                          .arg(Marks(to - from)));
-    if (!st.IsValid() || !st.BindAll(params)) {
-      Report();
-      Fail();
-      return false;
-    }
-    while (st.Next()) {
-      const qint64 id = st.Int(0);
-      if (s.linked.count(id)) continue;  // the first link row, as the single reads take it
-      s.linked.emplace(id, State::Cells{Utilities::ToPrivatizedRelativeName(id, st.Text(1)), st.Text(4),
-                                        RelativeMethods::ToStatusName(st.Int(2)),
-                                        MRCAClusterData::FlattenNote(st.Text(5)), QString::number(st.Int(3))});
-    }
-    if (st.Failed()) {
-      Report();
-      Fail();
-      return false;
-    }
+  const bool read = IdChunks::ForEach(
+      *Db(), s.ids.data() + s.nextId, s.ids.data() + end,
+      QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
+                     "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
+                     "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id"),
+      {s.profileId}, [&](Statement& st) {
+        const qint64 id = st.Int(0);
+        if (s.linked.count(id)) return;  // the first link row, as the single reads take it
+        s.linked.emplace(id, State::Cells{Utilities::ToPrivatizedRelativeName(id, st.Text(1)), st.Text(4),
+                                          RelativeMethods::ToStatusName(st.Int(2)),
+                                          MRCAClusterData::FlattenNote(st.Text(5)), QString::number(st.Int(3))});
+      });
+  if (!read) {
+    Report();
+    Fail();
+    return false;
   }
   s.nextId = end;
   // Every entry before the next unread relative's first one has its cells.

@@ -137,7 +137,7 @@ QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& gro
   const QColor color = ComputeGroupColor(seq);
   if (!color.isValid()) return app.ColorBlack;
   // A project that cannot be written shows the colour without keeping it.
-  if (!Db() || !app.isConnected || app.ReadOnly) return color;
+  if (!OpenDb() || app.ReadOnly) return color;
   // Kept once the check or the build beside the window has ended.
   if (app.OwnWritesWait()) {
     CacheColor(groupName, color);
@@ -329,7 +329,7 @@ bool ColorsBeingStored() {
 void FinishStoringColors() { Store()->RunToEnd(); }
 
 qint64 toGroupId(const QString& groupName) {
-  if (groupName.isEmpty() || !Db() || !App().isConnected) return -1;
+  if (groupName.isEmpty() || !OpenDb()) return -1;
   RowSetPtr rs = Db()->Select(kFirstRowByName, {groupName});
   if (!rs || rs->IsEmpty()) return -1;
   return rs->ColumnAt(0).IntegerValue();
@@ -349,7 +349,7 @@ bool StoreById(qint64 id, const QColor& color) {
 
 bool StoreByName(const QString& groupName, const QColor& color) {
   Application& app = App();
-  if (!Db() || !app.isConnected) return false;
+  if (!OpenDb()) return false;
   ClearGroupColorCache();
   RowSetPtr rs = Db()->Select(kFirstRowByName, {groupName});
   bool ok = rs != nullptr;
@@ -391,7 +391,7 @@ void ResetGrpColors(const std::shared_ptr<Profile>& current) {
     return;
   ClearGroupColorCache();
   dbExecute(QStringLiteral("Delete from GroupColors"));
-  if (!current || !Db()) return;
+  if (!current || !OpenDb()) return;
   RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
                          {current->RelativeId});
   if (!rs) return;

@@ -9,6 +9,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/Database.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
@@ -23,31 +24,15 @@ const QString kErrorContext = QStringLiteral("Relative Comparison");
 
 namespace {
 
-bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
-
 bool ReportRead() {
   FileMethods::myDatabaseException(kErrorContext, Db()->LastError(), false);
   return false;
 }
 
-// Runs sql, whose "%1" takes the ids, over chunks of ids (well below the 999
-// values one statement binds); leading values are bound first.
-bool ForChunks(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
-               const std::function<void(Statement&)>& take) {
-  Database& db = *Db();
-  constexpr size_t kChunk = 500;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t to = std::min(ids.size(), from + kChunk);
-    QString marks = QStringLiteral("?,").repeated(static_cast<int>(to - from));
-    marks.chop(1);
-    Params params = leading;
-    for (size_t i = from; i < to; ++i) params << ids[i];
-    Statement st = db.Prepare(sql.arg(marks));
-    if (!st.IsValid() || !st.BindAll(params)) return ReportRead();
-    while (st.Next()) take(st);
-    if (st.Failed()) return ReportRead();
-  }
-  return true;
+// A read by ids (IdChunks::ForEach); a failure is reported under the page.
+bool ForIds(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
+            const std::function<void(Statement&)>& take) {
+  return IdChunks::ForEach(*Db(), ids, sql, leading, take) || ReportRead();
 }
 
 std::vector<qint64> Distinct(const std::vector<qint64>& ids) {
@@ -65,10 +50,10 @@ struct Named {
 
 // RelativeName and DataSource of each relative.
 bool ReadNames(const std::vector<qint64>& ids, std::unordered_map<qint64, Named>& names) {
-  return ForChunks(ids, QStringLiteral("SELECT Id, RelativeName, DataSource FROM Relatives WHERE Id IN (%1)"), {},
-                   [&](Statement& st) {
-                     names[st.Int(0)] = {st.Text(1), st.Int(2)};
-                   });
+  return ForIds(ids, QStringLiteral("SELECT Id, RelativeName, DataSource FROM Relatives WHERE Id IN (%1)"), {},
+                [&](Statement& st) {
+                  names[st.Int(0)] = {st.Text(1), st.Int(2)};
+                });
 }
 
 struct Key {
@@ -97,7 +82,7 @@ QString FormatYear(qint64 year) { return year == 0 ? QString() : QString::number
 
 std::vector<qint64> GroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   std::vector<qint64> ids;
-  if (!current || !Connected()) return ids;
+  if (!current || !OpenDb()) return ids;
   Statement st = Db()->Prepare(QStringLiteral(
       "SELECT a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative t WHERE t.RelativeId = a.RelativeId AND "
       "t.ProfileId = ?) FROM Ahnentafels a WHERE lower(a.GroupName) = lower(?) ORDER BY a.Id"));
@@ -121,12 +106,12 @@ std::vector<qint64> GroupRelatives(const std::shared_ptr<Profile>& current, cons
 void AncestorRelatives(const std::vector<qint64>& entryIds, std::vector<qint64>& rIds, std::vector<qint64>& seqs) {
   rIds.clear();
   seqs.clear();
-  if (!Connected()) return;
+  if (!OpenDb()) return;
   std::unordered_map<qint64, std::pair<qint64, qint64>> entries;  // Id -> (RelativeId, Seq)
-  if (!ForChunks(Distinct(entryIds), QStringLiteral("SELECT Id, RelativeId, Seq FROM Ahnentafels WHERE Id IN (%1)"), {},
-                 [&](Statement& st) {
-                   if (!st.ColumnValue(1).isNull()) entries[st.Int(0)] = {st.Int(1), st.Int(2)};
-                 }))
+  if (!ForIds(Distinct(entryIds), QStringLiteral("SELECT Id, RelativeId, Seq FROM Ahnentafels WHERE Id IN (%1)"), {},
+              [&](Statement& st) {
+                if (!st.ColumnValue(1).isNull()) entries[st.Int(0)] = {st.Int(1), st.Int(2)};
+              }))
     return;
   std::unordered_map<qint64, size_t> at;
   for (qint64 id : entryIds) {
@@ -147,7 +132,7 @@ void AncestorRelatives(const std::vector<qint64>& entryIds, std::vector<qint64>&
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const std::vector<qint64>& rIds,
                                       bool segmentOnly) {
   std::vector<RelativeRow> rows;
-  if (!current || !Connected()) return rows;
+  if (!current || !OpenDb()) return rows;
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(kErrorContext);
   std::vector<qint64> wanted;
   for (qint64 id : Distinct(rIds))
@@ -160,28 +145,27 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     bool segments = false;
   };
   std::unordered_map<qint64, Link> links;  // the chosen link of each relative
-  const bool ok =
-      ForChunks(wanted,
-                QStringLiteral("SELECT t.RelativeId, t.ProfileId, t.Id, t.Side, t.MRCANote, r.RelativeName, "
-                               "EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = t.RelativeId) "
-                               "FROM ProfileToRelative t LEFT JOIN Relatives r ON r.Id = t.RelativeId "
-                               "WHERE t.RelativeId IN (%1)"),
-                {}, [&](Statement& st) {
-                  const qint64 id = st.Int(0);
-                  Link l{st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6) != 0};
-                  auto it = links.find(id);
-                  if (it == links.end()) {
-                    links.emplace(id, std::move(l));
-                    return;
-                  }
-                  // The current profile's link first, then the lowest profile.
-                  const Link& have = it->second;
-                  const bool haveCurrent = have.profile == current->Id, isCurrent = l.profile == current->Id;
-                  if (haveCurrent && !isCurrent) return;
-                  if ((isCurrent && !haveCurrent) || l.profile < have.profile ||
-                      (l.profile == have.profile && l.linkId < have.linkId))
-                    it->second = std::move(l);
-                });
+  const bool ok = ForIds(wanted,
+                         QStringLiteral("SELECT t.RelativeId, t.ProfileId, t.Id, t.Side, t.MRCANote, r.RelativeName, "
+                                        "EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = t.RelativeId) "
+                                        "FROM ProfileToRelative t LEFT JOIN Relatives r ON r.Id = t.RelativeId "
+                                        "WHERE t.RelativeId IN (%1)"),
+                         {}, [&](Statement& st) {
+                           const qint64 id = st.Int(0);
+                           Link l{st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6) != 0};
+                           auto it = links.find(id);
+                           if (it == links.end()) {
+                             links.emplace(id, std::move(l));
+                             return;
+                           }
+                           // The current profile's link first, then the lowest profile.
+                           const Link& have = it->second;
+                           const bool haveCurrent = have.profile == current->Id, isCurrent = l.profile == current->Id;
+                           if (haveCurrent && !isCurrent) return;
+                           if ((isCurrent && !haveCurrent) || l.profile < have.profile ||
+                               (l.profile == have.profile && l.linkId < have.linkId))
+                             it->second = std::move(l);
+                         });
   if (!ok) return rows;
   for (qint64 id : wanted) {
     const auto it = links.find(id);
@@ -206,7 +190,7 @@ std::vector<qint64> LineNumbers(qint64 s) {
 std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, const QString& caption,
                                           const std::vector<qint64>& rIds, const std::vector<qint64>& seqs) {
   std::vector<DescendantRow> rows;
-  if (!Connected() || selected.empty()) return rows;
+  if (!OpenDb() || selected.empty()) return rows;
   const bool ancestorMode = IsAncestorMode(caption);
   const std::vector<qint64> ids = Distinct(selected);
   const QString lowerCaption = caption.toLower();
@@ -221,12 +205,11 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   };
   if (!ancestorMode && lowerCaption.isEmpty()) {
     // Only entries without a group match an empty caption.
-    if (!ForChunks(ids,
-                   QStringLiteral("SELECT RelativeId, Seq, GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
-                   {}, [&](Statement& st) {
-                     if (!st.ColumnValue(1).isNull() && st.Text(2).isEmpty())
-                       takeGroupRow(st.Int(0), st.Int(1), st.Int(3));
-                   }))
+    if (!ForIds(ids, QStringLiteral("SELECT RelativeId, Seq, GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
+                {}, [&](Statement& st) {
+                  if (!st.ColumnValue(1).isNull() && st.Text(2).isEmpty())
+                    takeGroupRow(st.Int(0), st.Int(1), st.Int(3));
+                }))
       return rows;
   } else if (!ancestorMode) {
     // The group's spellings (any letter case) from the group index, then
@@ -314,18 +297,18 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
 
 std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& current, const std::vector<qint64>& selected) {
   std::vector<SegmentRow> rows;
-  if (!current || !Connected() || selected.empty()) return rows;
+  if (!current || !OpenDb() || selected.empty()) return rows;
   const std::vector<qint64> ids = Distinct(selected);
   std::unordered_map<qint64, std::vector<QStringList>> byRelative;
-  if (!ForChunks(ids,
-                 QStringLiteral("SELECT p.RelativeId, p.GroupName, p.Side, m.Chr, m.StartPoint, m.EndPoint, m.cMs "
-                                "FROM ProfileToMatches p LEFT JOIN Matches m ON p.MatchId = m.Id "
-                                "WHERE p.ProfileId = ? AND p.RelativeId IN (%1) ORDER BY p.Id"),
-                 {current->Id}, [&](Statement& st) {
-                   byRelative[st.Int(0)].push_back({QString(), st.Text(1), st.Text(2), QString::number(st.Int(3)),
-                                                    FormatPosition(st.Double(4)), FormatPosition(st.Double(5)),
-                                                    FormatPosition(st.Double(6)), QString()});
-                 }))
+  if (!ForIds(ids,
+              QStringLiteral("SELECT p.RelativeId, p.GroupName, p.Side, m.Chr, m.StartPoint, m.EndPoint, m.cMs "
+                             "FROM ProfileToMatches p LEFT JOIN Matches m ON p.MatchId = m.Id "
+                             "WHERE p.ProfileId = ? AND p.RelativeId IN (%1) ORDER BY p.Id"),
+              {current->Id}, [&](Statement& st) {
+                byRelative[st.Int(0)].push_back({QString(), st.Text(1), st.Text(2), QString::number(st.Int(3)),
+                                                 FormatPosition(st.Double(4)), FormatPosition(st.Double(5)),
+                                                 FormatPosition(st.Double(6)), QString()});
+              }))
     return rows;
   std::unordered_map<qint64, Named> names;
   if (!ReadNames(ids, names)) return rows;
@@ -369,7 +352,7 @@ QStringList MenuItems(bool rowSelected, bool profileGroup) {
 
 bool SetGroupFields(const std::shared_ptr<Profile>& current, const std::vector<qint64>& relativeIds,
                     const QString& group) {
-  if (!current || !Connected()) return false;
+  if (!current || !OpenDb()) return false;
   Database& db = *Db();
   db.ClearError();
   RowSetPtr entry = GetData(

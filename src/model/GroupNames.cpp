@@ -384,7 +384,7 @@ bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId
   // ahnentafel against the next import.
   if (!UpdateStdSurnameList(profile, relativeId)) return false;
   FixPrivateSurnames(relativeId);
-  if (!Db()) return false;
+  if (!OpenDb()) return false;
 
   RowSetPtr rs = GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
                                         "Order By RelativeId, Seq"),
@@ -452,7 +452,7 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
   Application& app = App();
   // Without a profile the surname pass leaves the stored fields as
   // they are; the stored form of that is the caller's own.
-  if (!profile || !Db() || entries.empty()) return false;
+  if (!profile || !OpenDb() || entries.empty()) return false;
   Database& db = *Db();
   app.LoadMySurnames();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
@@ -544,7 +544,7 @@ bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relati
   Application& app = App();
   if (!profile) return true;
   app.LoadMySurnames();
-  if (!Db()) return true;
+  if (!OpenDb()) return true;
   RowSetPtr rs =
       GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
               {relativeId});

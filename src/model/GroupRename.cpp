@@ -15,7 +15,7 @@ using namespace detail;
 bool ChangeDBGroupName(const std::shared_ptr<Profile>& current, const QString& table, const QString& column,
                        const QString& oldName, const QString& newName) {
   Application& app = App();
-  if (!current || !Db() || !app.isConnected) return false;
+  if (!current || !OpenDb()) return false;
   // The statement text comes from this fixed list only.
   struct Target {
     const char* table;
@@ -53,7 +53,7 @@ QString ChangeGrpName(const std::shared_ptr<Profile>& current, const QString& ol
     Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Group name must not be blank"));
     return oldName;
   }
-  if (!current || !Db()) return oldName;
+  if (!current || !OpenDb()) return oldName;
   if (isGrpDuplicate(cleaned, ProfileMethods::GetProfileRelativeId(current->Id))) {
     Utilities::ShowMsg(app.Main().Window(),
                        QStringLiteral("Cannot change group name as it is already being used by this Profile"));

@@ -20,8 +20,6 @@ namespace MRCAPanelData {
 
 namespace {
 
-bool Connected() { return OpenDb() != nullptr; }
-
 void Report() { FileMethods::myDatabaseException(kPlace, Db()->LastError(), false); }
 
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -65,7 +63,7 @@ class SaveBatch {
 std::vector<SegmentRow> LoadSegmentRows(qint64 relativeId, bool* failed) {
   if (failed) *failed = false;
   std::vector<SegmentRow> rows;
-  if (!Connected()) return rows;
+  if (!OpenDb()) return rows;
   RowSetPtr rs =
       GetData(QStringLiteral("Select L.MatchId, L.ProfileId, L.Side, L.GroupName, L.isConfirmed, L.isHidden, M.Chr, "
                              "M.StartPoint, M.EndPoint, M.cMs, M.MatchSource, M.SNPs, P.ProfileInitials, P.Name "
@@ -257,7 +255,7 @@ QString EditGroup(qint64 profileId, qint64 matchId, const QString& typed) {
 // ------------------------------------------------------------------ marking
 
 int MarkSideGroup(MarkScope scope, qint64 relativeId, qint64 profileId, qint64 matchId, const Marks& marks) {
-  if (!Connected()) return 0;
+  if (!OpenDb()) return 0;
   RowSetPtr rs;
   switch (scope) {
     case MarkScope::Segment:
@@ -329,7 +327,7 @@ bool MarkFamilyGroup(qint64 profileId, qint64 relativeId, const QString& group) 
 
 int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, const QString& segmentGroup,
                  bool onlyUndetermined, bool* failed, std::vector<LinkMark>* saved) {
-  if (!Connected() || !MaternalOrPaternal(segmentSide)) return 0;
+  if (!OpenDb() || !MaternalOrPaternal(segmentSide)) return 0;
   const QString group = CleanGroup(segmentGroup);
   int written = 0;
   SaveBatch batch(failed);
@@ -354,7 +352,7 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
 
 int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, qint64 profileId,
                    bool* failed) {
-  if (!Connected() || !MaternalOrPaternal(segmentSide)) return 0;
+  if (!OpenDb() || !MaternalOrPaternal(segmentSide)) return 0;
   int written = 0;
   SaveBatch batch(failed);
   for (const ListedRelative& r : listed) {
@@ -373,7 +371,7 @@ int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& seg
 }
 
 void MarkFamilyGroupForAll(qint64 relativeId, const std::vector<FamilyMark>& rows) {
-  if (!Connected()) return;
+  if (!OpenDb()) return;
   SaveBatch batch;
   for (const FamilyMark& m : rows) {
     RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),

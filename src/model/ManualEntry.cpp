@@ -135,7 +135,7 @@ SaveOutcome SaveRelativeData(Form& form) {
     form.status = kSelectProfile;
     return out;
   }
-  if (!App().isConnected || !Db()) return out;
+  if (!OpenDb()) return out;
   const QString context = QStringLiteral("NewRelativeAdd/Save");
 
   Transaction tx(*Db());
@@ -200,7 +200,7 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     form.status = kSelectProfile;
     return out;
   }
-  if (!App().isConnected || !Db()) return out;
+  if (!OpenDb()) return out;
   const QString context = QStringLiteral("NewRelativeAdd/SaveICW");
 
   Transaction tx(*Db());

@@ -50,7 +50,7 @@ std::optional<NotePage> PageAt(qint64 relativeId, qint64 page) {
 }
 
 qint64 AddPage(qint64 relativeId) {
-  if (!Db()) return -1;
+  if (!OpenDb()) return -1;
   const QString now = Now();
   const qint64 added =
       Db()->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()

@@ -211,7 +211,7 @@ void ResetDefaults() {
 
 bool ClassifyPrimaryKeys() {
   Application& app = App();
-  if (!app.isConnected || !Db()) return false;
+  if (!OpenDb()) return false;
   Transaction tx(*Db());
   // Only the keys whose mark changes are written: on a large project the
   // rewrite of every row held the window for a quarter of a second.

@@ -16,13 +16,12 @@ namespace ProfilePageData {
 
 namespace {
 void Report(const QString& context) { FileMethods::myDatabaseException(context, Db()->LastError(), false); }
-bool Connected() { return App().isConnected && Db(); }
 // RelativeId refers to Relatives: "none" is stored as NULL, never as -1.
 QVariant OwnRelative(qint64 relativeId) { return relativeId >= 0 ? QVariant(relativeId) : QVariant(); }
 }  // namespace
 
 std::optional<std::vector<ProfileEntry>> ProfileList() {
-  if (!Connected()) return std::nullopt;
+  if (!OpenDb()) return std::nullopt;
   RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder"));
   if (!rs && Db()->LastFailed()) return std::nullopt;
   std::vector<ProfileEntry> out;
@@ -35,7 +34,7 @@ std::optional<std::vector<ProfileEntry>> ProfileList() {
 }
 
 std::optional<ProfileFields> ReadProfile(qint64 profileId) {
-  if (!Connected()) return std::nullopt;
+  if (!OpenDb()) return std::nullopt;
   RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
   if (!rs) return std::nullopt;
   ProfileFields f;
@@ -56,7 +55,7 @@ qint64 NextProfileOrder(int listedRows) {
 }
 
 SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileFields& form, int listedRows) {
-  if (!Connected()) return SaveOutcome::Failed;
+  if (!OpenDb()) return SaveOutcome::Failed;
   RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
   if (!rs && Db()->LastFailed()) return SaveOutcome::Failed;  // reported by GetData
   SaveOutcome outcome;
@@ -99,7 +98,7 @@ SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileF
 }
 
 bool RenumberProfiles(const std::vector<qint64>& ids) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Transaction tx(*Db());
   if (!tx.IsActive()) {
     Report(QString());
@@ -120,7 +119,7 @@ bool RenumberProfiles(const std::vector<qint64>& ids) {
 }
 
 std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
-  if (!Connected()) return std::nullopt;
+  if (!OpenDb()) return std::nullopt;
   RowSetPtr rs =
       GetData(QStringLiteral(
                   "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
@@ -137,7 +136,7 @@ std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
 }
 
 bool HasKeyAtSource(qint64 relativeId, int source) {
-  if (!Connected() || relativeId < 0) return false;
+  if (!OpenDb() || relativeId < 0) return false;
   return GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
                  {relativeId, source}) != nullptr;
 }
@@ -147,7 +146,7 @@ bool MarkPrimary(qint64 matchKeyId) {
 }
 
 bool MoveKeyRows(const std::vector<qint64>& rowIds, qint64 relativeId) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Transaction tx(*Db());
   for (qint64 id : rowIds) {
     if (!dbExecute(QStringLiteral("Update MatchKeys set RelativeId = ? where Id = ?"), {relativeId, id})) return false;
@@ -157,7 +156,7 @@ bool MoveKeyRows(const std::vector<qint64>& rowIds, qint64 relativeId) {
 
 void AddMatchKeys(qint64 relativeId, int source, const QString& typedKey) {
   const QString key = KitKeys::Form(source, typedKey);
-  if (!Connected() || key.isEmpty() || relativeId == -1) return;
+  if (!OpenDb() || key.isEmpty() || relativeId == -1) return;
   if (RelativeMethods::ToRelativeId(key, source) != -1) return;
   if (Db()->LastFailed()) return;  // a failed lookup is no free key
   DatabaseRow row;
@@ -170,7 +169,7 @@ void AddMatchKeys(qint64 relativeId, int source, const QString& typedKey) {
 
 std::vector<KitKey> ProfileKeys(qint64 relativeId) {
   std::vector<KitKey> out;
-  if (!Connected() || relativeId < 0) return out;
+  if (!OpenDb() || relativeId < 0) return out;
   RowSetPtr rs = GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -213,7 +212,7 @@ qint64 CreateProfileRelative(const std::shared_ptr<Profile>& current, const QStr
 
 std::vector<ImportEntry> ImportHistory(qint64 profileId) {
   std::vector<ImportEntry> out;
-  if (!Connected()) return out;
+  if (!OpenDb()) return out;
   RowSetPtr rs = GetData(
       QStringLiteral("Select * from ImportList where ProfileId = ? Order By ProfileId, ImportDate DESC"), {profileId});
   if (!rs) return out;

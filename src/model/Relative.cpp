@@ -315,7 +315,7 @@ bool Relative::AddProfileToRelative() {
 
 qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, bool noProfileLink) {
   Application& app = App();
-  if (!app.isConnected || !Db() || !app.Options) return -1;
+  if (!OpenDb() || !app.Options) return -1;
   const UserOptions& options = *app.Options;
 
   // A code the database does not know would file the person nowhere.

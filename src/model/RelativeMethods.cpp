@@ -8,6 +8,7 @@
 #include "common/ReadState.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/IdChunks.h"
 #include "core/KitKeys.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -335,8 +336,8 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
 }
 
 qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* error) {
-  // Below the smallest limit on bound values SQLite builds have.
-  constexpr size_t kChunk = 500;
+  // The marks are numbered, as the cascade names the list in several terms.
+  constexpr size_t kChunk = IdChunks::kIdsPerStatement;
   auto failed = [&]() {
     if (error) *error = Db()->LastError();
     return qint64{-1};

@@ -10,6 +10,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
@@ -22,8 +23,6 @@ namespace RelativePageData {
 
 namespace {
 void Report() { FileMethods::myDatabaseException(PageTitle(), Db()->LastError(), false); }
-bool Connected() { return App().isConnected && Db(); }
-constexpr int kChunk = 999;  // the most bound values one statement takes
 }  // namespace
 
 QString PageTitle() { return QStringLiteral("Relative Details"); }
@@ -182,7 +181,7 @@ SaveColumns SaveMapping(const FormSnapshot& f, const QString& allowedChars) {
 }
 
 bool SaveRecord(qint64 relativeId, qint64 p2rId, const SaveColumns& columns, const std::function<bool()>& extra) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Database& db = *Db();
   Transaction tx(db);
   bool ok = tx.IsActive() && db.UpdateRow(QStringLiteral("Relatives"), relativeId, columns.relative);
@@ -198,7 +197,7 @@ bool SaveRecord(qint64 relativeId, qint64 p2rId, const SaveColumns& columns, con
 }
 
 bool AddProfileToRelative(qint64 relativeId, qint64 profileId) {
-  if (!Connected() || profileId < 0) return false;
+  if (!OpenDb() || profileId < 0) return false;
   Database& db = *Db();
   RowSetPtr found = db.Select(QStringLiteral("Select Id from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
                               {profileId, relativeId});
@@ -233,7 +232,7 @@ QString StatusNote(qint64 oldCode, const QString& oldDateLabel) {
 QString TodaySql() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool WriteStatus(qint64 relativeId, std::optional<qint64> code, const QString& date) {
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   DatabaseRow row;
   row.Set(QStringLiteral("StatusDate"), date);
   if (code) row.Set(QStringLiteral("Status"), *code);
@@ -364,50 +363,40 @@ ResultRow ResultFromJoin(const RowSetPtr& row) {
 std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 currentProfileId,
                                         bool* failed) {
   std::vector<ResultRow> out;
-  if (!Connected() || ids.empty()) return out;
+  if (!OpenDb() || ids.empty()) return out;
   QHash<qint64, ResultRow> found;
-  // The profile id takes one of the statement's bound values.
-  const size_t chunk = allProfiles ? kChunk : kChunk - 1;
+  const QString sql = QStringLiteral(
+                          "Select ProfileToRelative.RelativeId, ProfileToRelative.ProfileId, Relatives.RelativeName, "
+                          "Relatives.DataSource, Relatives.Status, "
+                          "Exists (Select 1 from Ahnentafels where Ahnentafels.RelativeId = "
+                          "ProfileToRelative.RelativeId and Ahnentafels.Seq = 1) "
+                          "from ProfileToRelative Left Outer Join Relatives on "
+                          "ProfileToRelative.RelativeId=Relatives.Id where ") +
+                      (allProfiles ? QString() : QStringLiteral("ProfileToRelative.ProfileId = ? and ")) +
+                      QStringLiteral(
+                          "ProfileToRelative.RelativeId in (%1) "
+                          "Order By ProfileToRelative.RelativeId, ProfileToRelative.Id");
+  const Params leading = allProfiles ? Params{} : Params{currentProfileId};
+  // As many ids as one statement binds beside the profile id; one statement
+  // per chunk, so that a chunk that fails leaves the others.
+  const size_t chunk = IdChunks::Fit(IdChunks::kMostValues, static_cast<size_t>(leading.size()));
   for (size_t start = 0; start < ids.size(); start += chunk) {
     const size_t end = std::min(ids.size(), start + chunk);
-    Params params;
-    QStringList marks;
-    for (size_t i = start; i < end; ++i) {
-      params << ids[i];
-      marks << QStringLiteral("?");
-    }
-    QString sql = QStringLiteral(
-                      "Select ProfileToRelative.RelativeId, ProfileToRelative.ProfileId, Relatives.RelativeName, "
-                      "Relatives.DataSource, Relatives.Status, "
-                      "Exists (Select 1 from Ahnentafels where Ahnentafels.RelativeId = ProfileToRelative.RelativeId "
-                      "and Ahnentafels.Seq = 1) "
-                      "from ProfileToRelative Left Outer Join Relatives on ProfileToRelative.RelativeId=Relatives.Id "
-                      "where ProfileToRelative.RelativeId in (") +
-                  marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (!allProfiles) {
-      sql += QStringLiteral(" and ProfileToRelative.ProfileId = ?");
-      params << currentProfileId;
-    }
-    sql += QStringLiteral(" Order By ProfileToRelative.RelativeId, ProfileToRelative.Id");
-    Statement st = Db()->Prepare(sql);
-    if (!st.IsValid() || !st.BindAll(params)) {
-      Report();
-      if (failed) *failed = true;
-      continue;
-    }
-    while (st.Next()) {
-      const qint64 id = st.Int(0);
-      if (found.contains(id)) continue;  // the first link of the relative
-      ResultRow r;
-      r.relativeId = id;
-      r.profileId = st.Int(1);
-      r.name = st.Text(2);
-      r.dataSource = st.Int(3);
-      r.statusName = RelativeMethods::ToStatusName(st.Int(4));
-      r.hasAhnentafel = st.Int(5) != 0;
-      found.insert(id, r);
-    }
-    if (st.Failed()) {
+    if (!IdChunks::ForEach(
+            *Db(), ids.data() + start, ids.data() + end, sql, leading,
+            [&](Statement& st) {
+              const qint64 id = st.Int(0);
+              if (found.contains(id)) return;  // the first link of the relative
+              ResultRow r;
+              r.relativeId = id;
+              r.profileId = st.Int(1);
+              r.name = st.Text(2);
+              r.dataSource = st.Int(3);
+              r.statusName = RelativeMethods::ToStatusName(st.Int(4));
+              r.hasAhnentafel = st.Int(5) != 0;
+              found.insert(id, r);
+            },
+            chunk)) {
       Report();
       if (failed) *failed = true;
     }

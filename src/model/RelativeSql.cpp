@@ -95,7 +95,7 @@ RecordGuard::RecordGuard() {
   Application& app = App();
   // A connection lent to a worker is refused here (recorded), before
   // anything of it is read.
-  if (!app.isConnected || !Db() || !Db()->IsOpen() || Db()->Refuses()) return;
+  if (!OpenDb() || Db()->Refuses()) return;
   // Through the database's own nesting, so that a writer called inside the
   // record may still open (and close) a savepoint of its own.
   ownTransaction_ = Db()->Autocommit() && Db()->TransactionDepth() == 0;

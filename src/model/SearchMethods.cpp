@@ -7,6 +7,7 @@
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "core/Sources.h"
@@ -245,26 +246,16 @@ std::vector<qint64> TermResults(const std::shared_ptr<Profile>& profile, const Q
     // missing row stay.
     Database* db = Db().get();
     QSet<qint64> without;
-    constexpr size_t kChunk = 400;
-    for (size_t from = 0; db && from < result.size(); from += kChunk) {
-      const size_t n = std::min(kChunk, result.size() - from);
-      QString marks;
-      Params params;
-      for (size_t i = 0; i < n; ++i) {
-        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        params << result[from + i];
-      }
-      Statement st = db->Prepare(QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (") + marks + ')');
-      if (!st.IsValid() || !st.BindAll(params)) {
-        ReportSearchError();
-        failed = true;
-        continue;
-      }
-      while (st.Next()) {
-        const qint64 code = st.Int(1);
-        if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
-      }
-      if (st.Failed()) {
+    // One statement per chunk, so that a chunk that fails leaves the others.
+    for (size_t from = 0; db && from < result.size(); from += IdChunks::kIdsPerStatement) {
+      const size_t to = std::min(result.size(), from + IdChunks::kIdsPerStatement);
+      if (!IdChunks::ForEach(*db, result.data() + from, result.data() + to,
+                             QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (%1)"), {},
+                             [&](Statement& st) {
+                               const qint64 code = st.Int(1);
+                               if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code)))
+                                 without.insert(st.Int(0));
+                             })) {
         ReportSearchError();
         failed = true;
       }
@@ -516,8 +507,8 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   const ReplaceField* field = nullptr;
   for (const auto& f : kReplace)
     if (caption.compare(QLatin1String(f.caption), Qt::CaseInsensitive) == 0) field = &f;
-  Database* db = Db().get();
-  if (!field || find.isEmpty() || ids.empty() || !db || !App().isConnected) return result;
+  Database* db = OpenDb();
+  if (!field || find.isEmpty() || ids.empty() || !db) return result;
   const QString table = QString::fromLatin1(field->table);
   const QString column = QString::fromLatin1(field->column);
   auto failed = [&] {

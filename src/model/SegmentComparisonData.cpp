@@ -12,6 +12,7 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "core/TableStamps.h"
@@ -69,35 +70,25 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
     if (!facts.contains(id)) ids.push_back(id);
   // Without a profile the note lookup finds nothing.
   const bool notes = in.ProfileId >= 0;
-  // Well below the engine's 999 bound values per statement.
-  constexpr size_t kGroup = 500;
-  for (size_t from = 0; from < ids.size(); from += kGroup) {
-    const size_t n = std::min(kGroup, ids.size() - from);
-    Params params{in.ProfileId, in.OpenRelativeId, in.OpenRelativeId};
-    QString marks;
-    for (size_t i = 0; i < n; ++i) {
-      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params << ids[from + i];
-    }
-    RowSetPtr rs = GetData(
-        QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, "
-                       "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
-                       "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
-                       "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY "
-                       "Id LIMIT 1) "
-                       "FROM Relatives r WHERE r.Id IN (") +
-            marks + QLatin1Char(')'),
-        params);
-    for (int i = 0; rs && i < rs->RowCount(); ++i) {
-      Facts f;
-      f.Name = rs->At(i, 1).StringValue();
-      f.Status = RelativeMethods::ToStatusName(rs->At(i, 2).IntegerValue());
-      if (notes) f.Note = rs->At(i, 3).StringValue();
-      f.Ahnentafel = rs->At(i, 4).IntegerValue() != 0;
-      if (!rs->At(i, 5).IsNull()) f.Relationship = RelativeMethods::CalcRelationship(rs->At(i, 5).DoubleValue());
-      facts.insert(rs->At(i, 0).IntegerValue(), f);
-    }
-  }
+  GetDataByIds(
+      ids,
+      QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, "
+                     "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
+                     "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+                     "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY "
+                     "Id LIMIT 1) "
+                     "FROM Relatives r WHERE r.Id IN (%1)"),
+      {in.ProfileId, in.OpenRelativeId, in.OpenRelativeId}, [&](const RowSet& rs) {
+        for (int i = 0; i < rs.RowCount(); ++i) {
+          Facts f;
+          f.Name = rs.At(i, 1).StringValue();
+          f.Status = RelativeMethods::ToStatusName(rs.At(i, 2).IntegerValue());
+          if (notes) f.Note = rs.At(i, 3).StringValue();
+          f.Ahnentafel = rs.At(i, 4).IntegerValue() != 0;
+          if (!rs.At(i, 5).IsNull()) f.Relationship = RelativeMethods::CalcRelationship(rs.At(i, 5).DoubleValue());
+          facts.insert(rs.At(i, 0).IntegerValue(), f);
+        }
+      });
 }
 
 // The open relative's segments on the chromosome, by partner: one read.
@@ -165,17 +156,13 @@ std::vector<OverlapRow> ReadOverlapRows(const std::vector<qint64>& profileIds, i
   std::vector<OverlapRow> rows;
   if (profileIds.empty()) return rows;
   Params params;
-  QString marks;
-  for (const qint64 p : profileIds) {
-    marks += params.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-    params << p;
-  }
+  for (const qint64 p : profileIds) params << p;
   params << chr << below << above;
   RowSetPtr rs = GetData(
       QStringLiteral("SELECT ProfileToMatches.Id, ProfileId, ProfileToMatches.RelativeId, ProfileToMatches.MatchId, "
                      "Side, GroupName, isConfirmed, Chr, StartPoint, EndPoint, cMs, MatchSource FROM Matches CROSS "
                      "JOIN ProfileToMatches ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId IN (") +
-          marks +
+          IdChunks::Marks(profileIds.size()) +
           QStringLiteral(") AND Chr = ? AND StartPoint < ? AND EndPoint > ? ORDER BY StartPoint, EndPoint, "
                          "Matches.Id, ProfileToMatches.Id"),
       params);
@@ -332,7 +319,7 @@ std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<Lis
 
 bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const ComparisonInputs& common, MarkEvery mark) {
   if (common.Mode < OverlappingRelatives || common.Mode > ICWOnSegment || segments.empty()) return true;
-  if (!Db() || !Db()->IsOpen()) return false;
+  if (!OpenDb()) return false;
   Transaction tx(*Db());
   if (!tx.IsActive()) {
     FileMethods::myDatabaseException(MRCAPanelData::kPlace, Db()->LastError(), false);

@@ -1,3 +1,6 @@
+// The segment list's reads: one joined read per load, a part at a time,
+// the filters and display modes applied in memory, and the search's rows.
+
 #include "model/SegmentListData.h"
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/FalsePositive.h"
+#include "core/IdChunks.h"
 #include "core/IndexNames.h"
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
@@ -16,23 +20,13 @@
 #include "model/MatchMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/SegmentListShared.h"
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
 
 namespace SegmentListData {
 
-const QString kListToolTip = QStringLiteral("Right click for menu");
-const QString kStatusMenu = QStringLiteral("Mark Status");
-const QString kOpenMenu = QStringLiteral("Open");
-
 namespace {
-
-const QString kMenuActionContext = QStringLiteral("MatchListBox/MenuAction");
-
-bool IsTrue(const QString& text) { return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
-bool Same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-int Floor(double v) { return std::max(0, static_cast<int>(std::floor(v))); }
 
 // A load reads in two steps. The segments and their links come first, in
 // one query; then what belongs to the relatives (name, status, note,
@@ -43,8 +37,6 @@ int Floor(double v) { return std::max(0, static_cast<int>(std::floor(v))); }
 const char* const kSegmentColumns =
     "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
     "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id";
-
-bool Connected() { return OpenDb() != nullptr; }
 
 bool ReportRead(Database& db) {
   FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
@@ -77,46 +69,6 @@ void TakeSegment(const Statement& st, qint64 profileRelativeId, std::vector<Segm
   out.push_back(std::move(r));
 }
 
-// Runs a segment read of kSegmentColumns.
-bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelativeId, std::vector<SegmentRow>& out,
-                  std::vector<qint64>& otherIds) {
-  if (!Connected()) return false;
-  Database& db = *Db();
-  db.ClearError();
-  Statement st = db.Prepare(sql);
-  if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
-  while (st.Next()) TakeSegment(st, profileRelativeId, out, otherIds);
-  if (st.Failed()) return ReportRead(db);
-  return true;
-}
-
-// Runs sql, whose "%1" takes a list of ids, over the ids in chunks (the
-// engine binds at most 999 values); take gets every row. leading values
-// are bound before the ids.
-bool ForIdChunks(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
-                 const std::function<void(Statement&)>& take) {
-  Database& db = *Db();
-  constexpr size_t kChunk = 500;
-  QString marks;
-  int marked = -1;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t to = std::min(ids.size(), from + kChunk);
-    const int n = static_cast<int>(to - from);
-    if (n != marked) {
-      marks = QStringLiteral("?,").repeated(n);
-      marks.chop(1);
-      marked = n;
-    }
-    Params params = leading;
-    for (size_t i = from; i < to; ++i) params << ids[i];
-    Statement st = db.Prepare(QString(sql).arg(marks));
-    if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
-    while (st.Next()) take(st);
-    if (st.Failed()) return ReportRead(db);
-  }
-  return true;
-}
-
 std::vector<qint64> Ascending(std::vector<qint64> ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -135,7 +87,7 @@ struct RelativeReads {
 // Fills what belongs to the rows' relatives and the rows' profiles.
 bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& otherIds, const RelativeReads& what) {
   if (rows.empty()) return true;
-  if (!Connected()) return false;
+  if (!OpenDb()) return false;
   Database& db = *Db();
   std::vector<qint64> own;
   own.reserve(rows.size());
@@ -158,25 +110,25 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
-  if (!ForIdChunks(everyone,
-                   relCover ? QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives") +
-                                  IndexNames::IndexedBy(IndexNames::kRelCover) +
-                                  QStringLiteral("WHERE Id IN (%1) AND Id = Id")
-                            : QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)"),
-                   {}, [&](Statement& st) {
-                     people.insert(st.Int(0), {st.Text(1), st.Int(2)});
-                   }))
-    return false;
+  if (!IdChunks::ForEach(db, everyone,
+                         relCover ? QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives") +
+                                        IndexNames::IndexedBy(IndexNames::kRelCover) +
+                                        QStringLiteral("WHERE Id IN (%1) AND Id = Id")
+                                  : QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)"),
+                         {}, [&](Statement& st) {
+                           people.insert(st.Int(0), {st.Text(1), st.Int(2)});
+                         }))
+    return ReportRead(db);
 
   QSet<qint64> ahnentafels;
-  if (!ForIdChunks(
-          own,
+  if (!IdChunks::ForEach(
+          db, own,
           rootIndex
               ? QStringLiteral("SELECT DISTINCT RelativeId FROM Ahnentafels") +
                     IndexNames::IndexedBy(IndexNames::kAhnRoot) + QStringLiteral("WHERE RelativeId IN (%1) AND Seq = 1")
               : QStringLiteral("SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1"),
           {}, [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
-    return false;
+    return ReportRead(db);
 
   // A relative's note per profile: the first by Id, as stored.
   QHash<QPair<qint64, qint64>, QString> notes;
@@ -187,35 +139,36 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     };
     const bool ok =
         what.OneProfile
-            ? ForIdChunks(own,
-                          ptrCover
-                              ? QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative") +
-                                    IndexNames::IndexedBy(IndexNames::kPtRCover) +
-                                    QStringLiteral("WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = "
-                                                   "RelativeId ORDER BY Id")
-                              : QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE "
-                                               "ProfileId = ? AND RelativeId IN (%1) ORDER BY Id"),
-                          {what.ProfileId}, take)
-            : ForIdChunks(own,
-                          "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
-                          "ORDER BY Id",
-                          {}, take);
-    if (!ok) return false;
+            ? IdChunks::ForEach(
+                  db, own,
+                  ptrCover ? QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative") +
+                                 IndexNames::IndexedBy(IndexNames::kPtRCover) +
+                                 QStringLiteral("WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = "
+                                                "RelativeId ORDER BY Id")
+                           : QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE "
+                                            "ProfileId = ? AND RelativeId IN (%1) ORDER BY Id"),
+                  {what.ProfileId}, take)
+            : IdChunks::ForEach(
+                  db, own,
+                  "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
+                  "ORDER BY Id",
+                  {}, take);
+    if (!ok) return ReportRead(db);
   }
 
   QHash<qint64, QSet<qint64>> keys;
-  if (what.Keys && !ForIdChunks(own, "SELECT RelativeId, MatchSource FROM MatchKeys WHERE RelativeId IN (%1)", {},
-                                [&](Statement& st) {
-                                  if (!st.ColumnValue(1).isNull()) keys[st.Int(0)].insert(st.Int(1));
-                                }))
-    return false;
+  if (what.Keys && !IdChunks::ForEach(db, own, "SELECT RelativeId, MatchSource FROM MatchKeys WHERE RelativeId IN (%1)",
+                                      {}, [&](Statement& st) {
+                                        if (!st.ColumnValue(1).isNull()) keys[st.Int(0)].insert(st.Int(1));
+                                      }))
+    return ReportRead(db);
 
   QSet<qint64> linkedElsewhere;
   if (what.LinkedElsewhere &&
-      !ForIdChunks(own,
-                   "SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId IS NOT ? AND RelativeId IN (%1)",
-                   {what.ProfileId}, [&](Statement& st) { linkedElsewhere.insert(st.Int(0)); }))
-    return false;
+      !IdChunks::ForEach(
+          db, own, "SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId IS NOT ? AND RelativeId IN (%1)",
+          {what.ProfileId}, [&](Statement& st) { linkedElsewhere.insert(st.Int(0)); }))
+    return ReportRead(db);
 
   QHash<qint64, QString> initials;
   {
@@ -244,8 +197,6 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   }
   return true;
 }
-
-QString StatusNameOf(bool exists, qint64 code) { return exists ? RelativeMethods::ToStatusName(code) : QString(); }
 
 }  // namespace
 
@@ -457,30 +408,23 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
                                          qint64 profileRelativeId, bool* failed) {
   std::vector<SegmentRow> out;
   std::vector<qint64> outOthers;
-  constexpr size_t kChunk = 400;  // well under the engine's limit of bound values
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t to = std::min(ids.size(), from + kChunk);
-    QStringList marks;
-    Params params;
-    QSet<qint64> distinct;
-    for (size_t i = from; i < to; ++i) {
-      if (distinct.contains(ids[i])) continue;
-      distinct.insert(ids[i]);
-      marks << QStringLiteral("?");
-      params << ids[i];
-    }
-    QString sql =
-        QString::fromLatin1(kSegmentColumns) +
-        QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE l.RelativeId IN (") +
-        marks.join(',') + ')';
-    if (!allProfiles) {
-      sql += QStringLiteral(" AND l.ProfileId = ?");
-      params << profileId;
-    }
-    sql += QStringLiteral(" ORDER BY l.Id");
+  const QString sql =
+      QString::fromLatin1(kSegmentColumns) +
+      (allProfiles ? QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE "
+                                    "l.RelativeId IN (%1) ORDER BY l.Id")
+                   : QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE "
+                                    "l.ProfileId = ? AND l.RelativeId IN (%1) ORDER BY l.Id"));
+  const Params leading = allProfiles ? Params{} : Params{profileId};
+  // One statement per chunk, so that a chunk that fails leaves the others.
+  for (size_t from = 0; from < ids.size(); from += IdChunks::kIdsPerStatement) {
+    const size_t to = std::min(ids.size(), from + IdChunks::kIdsPerStatement);
     std::vector<SegmentRow> chunk;
     std::vector<qint64> others;
-    if (!ReadSegments(sql, params, profileRelativeId, chunk, others)) {
+    Database* db = OpenDb();
+    if (db) db->ClearError();
+    if (!db || !IdChunks::ForEach(*db, ids.data() + from, ids.data() + to, sql, leading,
+                                  [&](Statement& st) { TakeSegment(st, profileRelativeId, chunk, others); })) {
+      if (db) ReportRead(*db);
       if (failed) *failed = true;
       continue;  // reported; the next ids still come
     }
@@ -503,317 +447,6 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
     if (failed) *failed = true;
   }
   return out;
-}
-
-// ---------------------------------------------------------------- Rows
-
-QString OneDecimal(double value) { return QString::number(value, 'f', 1); }
-
-QString FlattenNote(const QString& note) {
-  QString t = note;
-  t.replace(QChar(10), QLatin1Char('/'));
-  t.replace(QChar(13), QLatin1Char('/'));
-  const int tilde = t.indexOf(QLatin1Char('~'));
-  if (tilde >= 0) t.remove(tilde, 1);
-  return t;
-}
-
-QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& now) {
-  return RowCells(r, displayNotes, now, nullptr);
-}
-
-QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& now, QHash<QString, QString>* dayCache) {
-  QString days;
-  if (dayCache) {
-    auto it = dayCache->constFind(r.DateAdded);
-    if (it == dayCache->constEnd())
-      it = dayCache->insert(r.DateAdded, QString::number(Utilities::DaysApart(r.DateAdded, now)));
-    days = *it;
-  } else {
-    days = QString::number(Utilities::DaysApart(r.DateAdded, now));
-  }
-  QStringList c;
-  c.reserve(ColumnCount);
-  c << r.ProfileInitials << Utilities::ToPrivatizedRelativeName(r.RelativeId, r.RelativeName) << r.Side << r.GroupName
-    << QString::number(r.Chr) << OneDecimal(r.StartPoint) << OneDecimal(r.EndPoint) << OneDecimal(r.cMs)
-    << StatusNameOf(r.HasRelative, r.Status) << QString::number(r.MatchSource)
-    << (displayNotes ? FlattenNote(r.MRCANote) : QString()) << QString::number(r.RelativeId)
-    << (r.isConfirmed ? QStringLiteral("True") : QStringLiteral("False")) << QString() << days
-    << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
-  return c;
-}
-
-QString GraphHeading(bool displayNotes) {
-  return displayNotes ? Utilities::PadLeft(QStringLiteral("MRCA Notes"), 75)
-                      : Utilities::PadLeft(QStringLiteral("Graphic of Base Pair Start and End Position"), 85);
-}
-
-// ---------------------------------------------------------------- Painting
-
-QColor RowBackground(const QStringList& cells, int row, bool selected, qint64 openRelative, int showNewDays) {
-  const Application& app = App();
-  if (selected) return app.ColorSelected;
-  if (cells.value(ColRelativeId) == QString::number(openRelative)) return app.ColorRose;
-  if (showNewDays > 0 && std::trunc(Utilities::toNumber(cells.value(ColDays))) <= showNewDays) return app.ColorYellow;
-  if (Same(cells.value(ColRelative), "False_Positive_Region")) return app.ColorYellow;
-  if (IsTrue(cells.value(ColConfirmed))) return app.ColorMRCA;
-  return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
-}
-
-TextStyle CellStyle(int column, const QStringList& cells, const StyleContext& ctx) {
-  TextStyle s;
-  s.Color = App().ColorBlack;
-  if (column == ColRelative) {
-    s.Color = SourceMethods::ColorMe(Utilities::toNumber(cells.value(ColSource)));
-    s.Underline = IsTrue(cells.value(ColAhnentafel));
-    s.Italic =
-        ctx.Duplicates && ctx.Duplicates->Has(cells.value(ColRelative), Utilities::toInt(cells.value(ColRelativeId)));
-  } else if (column == ColSide) {
-    const QString side = cells.value(ColSide);
-    if (Same(side, "M")) {
-      s.Color = App().ColorMaternal;
-      s.Bold = true;
-    } else if (Same(side, "P")) {
-      s.Color = QColor(0x09, 0x44, 0x6B);
-      s.Bold = true;
-    }
-    static const QHash<qint64, qint64> kNone;
-    if (MatchMethods::isFalsePositive(static_cast<int>(std::trunc(Utilities::toNumber(cells.value(ColChr)))),
-                                      ctx.ProfileRelativeId, -1, Utilities::toNumber(cells.value(ColStart)),
-                                      Utilities::toNumber(cells.value(ColEnd)),
-                                      ctx.ProfileMap ? *ctx.ProfileMap : kNone))
-      s.Color = QColor(0xFF, 0x75, 0x1A);
-  }
-  if (IsTrue(cells.value(ColConfirmed))) s.Bold = true;
-  return s;
-}
-
-QRect PositionBar(double start, double end, double ratio) {
-  const int x = Round(2 * ratio * start);
-  const int xe = Round(2 * ratio * end);
-  return QRect(x, Round(5 * ratio), std::max(0, xe - x), Round(8 * ratio));
-}
-
-QString CellToolTip(int column, const QStringList& cells) {
-  QString tip = kListToolTip;
-  if (column == ColSide) {
-    const double c = Utilities::toNumber(cells.value(ColChr));
-    const double s = Utilities::toNumber(cells.value(ColStart));
-    const double e = Utilities::toNumber(cells.value(ColEnd));
-    for (const auto& fp : App().FalsePositives) {
-      if (fp && fp->Chr == c && s <= fp->EndPoint && e >= fp->StartPoint)
-        tip = QStringLiteral("False postive region {") + OneDecimal(fp->StartPoint) + QStringLiteral("}-{") +
-              OneDecimal(fp->EndPoint) + '}';
-    }
-  } else if (column == ColGroup) {
-    const QString a = cells.value(ColConfirmed), b = cells.value(ColSpare);
-    const QString t = a + (!a.isEmpty() && !b.isEmpty() ? QStringLiteral(" and ") : QString()) + b;
-    if (!t.isEmpty()) tip = t;
-  }
-  return tip;
-}
-
-// ---------------------------------------------------------------- Strip
-
-int ChromosomeBlockWidth(int chr, double ratio) {
-  const auto& sizes = App().ChrSize;
-  if (chr < 1 || chr > static_cast<int>(sizes.size())) return 0;
-  return Floor(sizes[static_cast<size_t>(chr - 1)] * 3 * ratio);
-}
-
-QRect StripBlock(double start, double end, double ratio) {
-  return QRect(Floor(start * ratio * 3), 0, Floor((end - start) * ratio * 3), Floor(20 * ratio));
-}
-
-bool GenerationShown(int generationRow, qint64 generation) {
-  return generationRow <= 0 || generation == generationRow + 1;
-}
-
-// ---------------------------------------------------------------- Menu
-
-std::vector<MenuNode> ContextMenuTree(bool allProfiles) {
-  auto items = [](std::initializer_list<const char*> texts) {
-    std::vector<MenuNode> v;
-    for (const char* t : texts) v.push_back({QString::fromLatin1(t), {}, false});
-    return v;
-  };
-  std::vector<MenuNode> root = items({"Create Partition", "Capitalize Name"});
-  if (allProfiles) return root;
-  root.push_back({QStringLiteral("-"), {}, false});
-  root.push_back({QStringLiteral("Display"),
-                  items({"Toggle Notes display", "-", "Show Triangulations", "-", "Show ICW DNA segments",
-                         "Show Not ICW DNA segments", "-", "Show Overlapping DNA segments", "-",
-                         "Show segments with Relatives Unique to this Profile"}),
-                  false});
-  root.push_back({kStatusMenu, {}, true});
-  root.push_back({QStringLiteral("Analysis Tools"),
-                  items({"Compare Ahnentafel Groups", "Compare Ahnentafel Surnames", "-", "Compare Profile Groups"}),
-                  false});
-  root.push_back({QStringLiteral("Mark Side/Group"),
-                  items({"Mark Displayed DNA segments", "Mark Selected DNA segments", "-",
-                         "Mark Other Profiles for Selected Segments"}),
-                  false});
-  root.push_back({QStringLiteral("Merge"), items({"Merge Selected Relatives"}), false});
-  root.push_back({QStringLiteral("Export"),
-                  items({"Copy Displayed Segments to Clipboard", "Export Displayed Data to .csv file"}), false});
-  root.push_back(
-      {QStringLiteral("Hide/Delete"),
-       items({"Hide Selected DNA Segments", "Unhide Selected DNA Segments", "-", "Delete Selected DNA Segments"}),
-       false});
-  root.push_back({kOpenMenu, {}, true});
-  return root;
-}
-
-// ---------------------------------------------------------------- Actions
-
-namespace {
-
-// Runs the writes in one transaction; a database error rolls them back and
-// is reported under the menu action.
-bool InTransaction(const std::function<bool(Database&)>& work) {
-  if (!OpenDb()) return false;
-  Database& db = *Db();
-  Transaction t(db);
-  if (!t.IsActive() || !work(db) || !t.Commit()) {
-    const DatabaseError error = db.LastError();
-    t.Rollback();
-    FileMethods::myDatabaseException(kMenuActionContext, error, false);
-    return false;
-  }
-  return true;
-}
-
-// Whether the service call just made met a database error.
-bool Failed(Database& db) { return db.LastFailed(); }
-
-}  // namespace
-
-Gap BuildPartition(qint64 profileId, const std::vector<PartitionRow>& rows,
-                   const std::function<qint64(const QString&)>& generationOf) {
-  auto generation = [&](const QString& group) {
-    return generationOf ? generationOf(group) : GroupMethods::ToGeneration(group, profileId);
-  };
-  Gap gap(0.0, 0.0, QStringLiteral("?"), QString());
-  gap.Chr = -1;
-  qint64 threshold = -1;
-  for (const PartitionRow& r : rows) {
-    if (!r.Selected || !(Same(r.Side, "M") || Same(r.Side, "P"))) continue;
-    const double start = Utilities::toNumber(r.Start);
-    const double end = Utilities::toNumber(r.End);
-    if (gap.Chr == -1) {
-      gap.Chr = static_cast<int>(Utilities::toInt(r.Chr));
-      gap.StartPoint = start;
-      gap.EndPoint = end;
-      gap.Grp = r.Group;
-      gap.Side = r.Side;
-      threshold = generation(r.Group);
-    }
-    if (generation(r.Group) < threshold) continue;
-    if (start <= gap.StartPoint) gap.StartPoint = start;
-    if (end >= gap.EndPoint) gap.EndPoint = end;
-  }
-  return gap;
-}
-
-bool MarkSegments(qint64 profileId, const std::vector<qint64>& matchIds, const QString& group, const QString& side) {
-  const bool ok = InTransaction([&](Database& db) {
-    for (qint64 id : matchIds) {
-      db.ClearError();
-      MatchMethods::MarkSegment(profileId, id, group, side);
-      if (Failed(db)) return false;
-    }
-    return true;
-  });
-  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
-  return ok;
-}
-
-bool MarkOtherProfiles(const std::vector<OtherProfileMark>& marks) {
-  const bool ok = InTransaction([&](Database& db) {
-    for (const OtherProfileMark& mark : marks) {
-      RowSetPtr rs = GetData(
-          QStringLiteral("Select l.ProfileId, l.MatchId, m.Chr, m.StartPoint, m.EndPoint from ProfileToMatches l "
-                         "Left Outer Join Matches m on l.MatchId = m.Id where l.RelativeId = ?"),
-          {mark.RelativeId});
-      if (!rs) {
-        if (Failed(db)) return false;
-        continue;
-      }
-      for (int i = 0; i < rs->RowCount(); ++i) {
-        if (rs->At(i, 2).IntegerValue() != mark.Chr) continue;
-        if (!MatchMethods::isOverlap(static_cast<int>(mark.Chr), mark.StartPoint, mark.EndPoint,
-                                     rs->At(i, 3).DoubleValue(), rs->At(i, 4).DoubleValue()))
-          continue;
-        db.ClearError();
-        MatchMethods::MarkSegment(rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(), mark.Group, QString());
-        if (Failed(db)) return false;
-      }
-    }
-    return true;
-  });
-  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
-  return ok;
-}
-
-bool SetHidden(qint64 profileId, const std::vector<qint64>& matchIds, bool hidden) {
-  return InTransaction([&](Database& db) {
-    // The profile's first link to the segment, as the row read would give it.
-    Statement st = db.Prepare(
-        QStringLiteral("UPDATE ProfileToMatches SET isHidden = ? WHERE Id = (SELECT Id FROM ProfileToMatches WHERE "
-                       "ProfileId = ? AND MatchId = ? ORDER BY Id LIMIT 1)"));
-    if (!st.IsValid()) return false;
-    for (qint64 id : matchIds) {
-      st.Reset();
-      if (!st.BindAll({hidden ? 1 : 0, profileId, id}) || !st.Execute()) return false;
-    }
-    return true;
-  });
-}
-
-bool DeleteSegments(const std::vector<qint64>& matchIds) {
-  const bool ok = InTransaction([&](Database& db) {
-    for (qint64 id : matchIds) {
-      db.ClearError();
-      MatchMethods::DeleteMatch(id);
-      if (Failed(db)) return false;
-    }
-    return true;
-  });
-  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
-  return ok;
-}
-
-QString CopyText(const std::vector<QStringList>& rows) {
-  QString text;
-  for (const QStringList& cells : rows) {
-    for (int c = 0; c <= ColStatus; ++c) text += cells.value(c) + App().Tab;
-    text += QLatin1Char('\n');
-  }
-  return text;
-}
-
-bool CapitalizeName(qint64 relativeId) {
-  if (!Db()) return false;
-  RowSetPtr rs = GetData(QStringLiteral("Select RelativeName from Relatives where Id = ?"), {relativeId});
-  if (!rs) return false;
-  const QString name = Utilities::ToTitleCase(rs->ColumnAt(0).StringValue());
-  Db()->ClearError();
-  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("RelativeName"), name, -1);
-  return !Db()->LastFailed();
-}
-
-QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text, bool* failed) {
-  Application& app = App();
-  if (failed) *failed = false;
-  if (!Db()) return QString();
-  Db()->ClearError();
-  const QString stored = ProfileMethods::SetProfile2MatchField(profileId, matchId, field, text);
-  if (stored.isEmpty() && Db()->LastFailed()) {
-    if (failed) *failed = true;
-    return QString();
-  }
-  Q_EMIT app.Events().SegmentMapOutdated();
-  return stored;
 }
 
 }  // namespace SegmentListData

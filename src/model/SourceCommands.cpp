@@ -68,7 +68,7 @@ int AddSource() {
 
 bool DeleteSource(qint64 sourceRowId, int sourceCode) {
   Application& app = App();
-  if (!app.isConnected || !Db()) return false;
+  if (!OpenDb()) return false;
   Transaction tx(*Db());
   if (!tx.IsActive()) {
     FileMethods::myDatabaseException(QStringLiteral("Delete Source"), Db()->LastError(), false);
@@ -146,7 +146,7 @@ std::optional<QStringList> SourcesRestoreRemoves() {
 
 bool RestoreDefaults() {
   Application& app = App();
-  if (!app.isConnected || !Db()) return false;
+  if (!OpenDb()) return false;
   RowSetPtr before = GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
   if (!before && ReadFailed()) return false;
 
@@ -213,7 +213,7 @@ SourceRow ToSourceRow(const RowSet& rs) {
 // One column of the source's row; false after a database error, reported
 // under place.
 bool WriteColumn(qint64 id, const QString& column, const QVariant& value, const QString& place) {
-  if (!Db()) return false;
+  if (!OpenDb()) return false;
   if (Db()->UpdateRow(QStringLiteral("Sources"), id, DatabaseRow().Set(column, value))) return true;
   FileMethods::myDatabaseException(place, Db()->LastError(), false);
   return false;
@@ -258,7 +258,7 @@ bool SetShortName(qint64 id, const QString& shortName) {
 }
 
 bool RenameSource(qint64 id, const QString& oldName, const QString& name) {
-  if (!Db()) return false;
+  if (!OpenDb()) return false;
   const QString place = QStringLiteral("Sources/Rename");
   Transaction tx(*Db());
   if (!tx.IsActive()) {

@@ -10,7 +10,7 @@ namespace {
 // Runs one write on the status row of the code; false without such a row.
 bool UpdateStatus(qint64 code, const QString& sql, const QVariant& value, const QString& context) {
   Application& app = App();
-  if (!app.isConnected || !Db()) return false;
+  if (!OpenDb()) return false;
   RowSetPtr rs = GetData(QStringLiteral("Select Id from StatusCodes where StatusCode = ?"), {code});
   if (!rs) return false;
   if (!Db()->Execute(sql, {value, code})) {
@@ -46,7 +46,7 @@ bool SetStatusHidden(qint64 code, bool hidden) {
 
 qint64 AddStatus() {
   Application& app = App();
-  if (!app.isConnected || !Db()) return -1;
+  if (!OpenDb()) return -1;
   RowSetPtr rs = Db()->Select(QStringLiteral("Select StatusCode from StatusCodes where StatusCode between 1 and 99"));
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), Db()->LastError(), false);
@@ -75,7 +75,7 @@ qint64 AddStatus() {
 
 bool DeleteStatus(qint64 code) {
   Application& app = App();
-  if (!app.isConnected || !Db()) return false;
+  if (!OpenDb()) return false;
   const QString today = Utilities::LocalToday().toString(QStringLiteral("yyyy-MM-dd"));
   Transaction tx(*Db());
   const bool ok = tx.IsActive() &&
@@ -94,7 +94,7 @@ bool DeleteStatus(qint64 code) {
 
 void ResetDefaults() {
   Application& app = App();
-  if (!app.isConnected || !Db()) return;
+  if (!OpenDb()) return;
   if (!dbExecute(QStringLiteral("Delete from StatusCodes"))) return;
   app.SetupStatusCodes();
 }

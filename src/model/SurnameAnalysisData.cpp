@@ -12,6 +12,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/Database.h"
+#include "core/IdChunks.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
@@ -23,18 +24,8 @@ namespace SurnameAnalysisData {
 
 namespace {
 
-bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
-
 // The page's title is empty, so the message reads " Database Error: ...".
 void Report() { FileMethods::myDatabaseException(QString(), Db()->LastError(), false); }
-
-QString Marks(size_t n) {
-  QString marks = QStringLiteral("?,").repeated(static_cast<int>(n));
-  marks.chop(1);
-  return marks;
-}
-
-constexpr size_t kChunk = 500;  // well below the 999 values one statement binds
 
 void Reorder(Entries& entries, const std::vector<size_t>& order) {
   Entries out;
@@ -50,7 +41,7 @@ void Reorder(Entries& entries, const std::vector<size_t>& order) {
 }  // namespace
 
 std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
-  if (!Connected()) return std::nullopt;
+  if (!OpenDb()) return std::nullopt;
   Database& db = *Db();
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(GroupCompareData::kErrorContext);
   std::vector<qint64> distinct;
@@ -68,33 +59,39 @@ std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
     if (writing) db.Rollback();
     return std::nullopt;
   };
-  for (size_t from = 0; from < distinct.size(); from += kChunk) {
-    const size_t to = std::min(distinct.size(), from + kChunk);
-    Params params;
-    for (size_t i = from; i < to; ++i) params << distinct[i];
-    Statement st = db.Prepare(QStringLiteral("SELECT Id, RelativeId, Name, Surname, StdSurname FROM Ahnentafels "
-                                             "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
-                                  .arg(Marks(to - from)));
-    if (!st.IsValid() || !st.BindAll(params)) return fail();
-    while (st.Next()) {
-      if (st.Text(2).isEmpty()) continue;  // an entry without a name is not counted (and stays)
-      QString std = st.Text(4);
-      if (std.isEmpty()) {
-        std = AhnentafelMethods::ToStdSurname(st.Text(3));
-        if (std.isEmpty()) continue;
-        if (!writing) {
-          if (!db.Begin()) return fail();
-          writing = true;
-          write = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET StdSurname = ? WHERE Id = ?"));
-          if (!write.IsValid()) return fail();
-        }
-        write.Reset();
-        if (!write.BindAll({std, st.Int(0)}) || !write.Execute()) return fail();
-      }
-      byRelative[st.Int(1)].push_back(std);
-    }
-    if (st.Failed()) return fail();
-  }
+  bool wrote = true;  // false from the first write that fails: the rest of the read is not used
+  const bool read =
+      IdChunks::ForEach(db, distinct,
+                        QStringLiteral("SELECT Id, RelativeId, Name, Surname, StdSurname FROM Ahnentafels "
+                                       "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id"),
+                        {}, [&](Statement& st) {
+                          if (!wrote || st.Text(2).isEmpty())
+                            return;  // an entry without a name is not counted (and stays)
+                          QString std = st.Text(4);
+                          if (std.isEmpty()) {
+                            std = AhnentafelMethods::ToStdSurname(st.Text(3));
+                            if (std.isEmpty()) return;
+                            if (!writing) {
+                              if (!db.Begin()) {
+                                wrote = false;
+                                return;
+                              }
+                              writing = true;
+                              write = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET StdSurname = ? WHERE Id = ?"));
+                              if (!write.IsValid()) {
+                                wrote = false;
+                                return;
+                              }
+                            }
+                            write.Reset();
+                            if (!write.BindAll({std, st.Int(0)}) || !write.Execute()) {
+                              wrote = false;
+                              return;
+                            }
+                          }
+                          byRelative[st.Int(1)].push_back(std);
+                        });
+  if (!read || !wrote) return fail();
   if (writing) {
     write = Statement();
     if (!db.Commit()) {
@@ -197,7 +194,7 @@ std::vector<SurnameRow> SurnameRows(const Entries& entries, const QStringList& m
 std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& current, const Entries& entries,
                                       const QString& surname) {
   std::vector<AncestorRow> rows;
-  if (!current || !Connected()) return rows;
+  if (!current || !OpenDb()) return rows;
   std::unordered_set<qint64> carriers;
   for (int k = 0; k < entries.size(); ++k)
     if (entries.surnames[k].compare(surname, Qt::CaseInsensitive) == 0) carriers.insert(entries.ids[k]);

@@ -56,7 +56,7 @@ std::optional<std::vector<SurnameRow>> LoadSurnameRows() {
 }
 
 qint64 AddStandardSurname(const QString& standard, const QString& typed) {
-  if (!Db()) return -1;
+  if (!OpenDb()) return -1;
   DatabaseRow row;
   row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), NewAlternateList(standard, typed));
   const qint64 id = Db()->AddRow(QStringLiteral("Surnames"), row);

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 
+#include "TestProject.h"
 #include "TestSupport.h"
 #include "core/Database.h"
 #include "core/IdChunks.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 
@@ -64,6 +66,43 @@ TEST_F(IdChunksTest, AChunkThatFailsStopsTheReadWithTheConnectionsError) {
   EXPECT_EQ(rows, 0);
   EXPECT_TRUE(db.ErrorMessage().contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive))
       << db.ErrorMessage().toStdString();
+}
+
+TEST_F(IdChunksTest, AChunkAsLargeAsTheEngineTakesLeavesRoomForTheLeadingValues) {
+  std::vector<qint64> ids;
+  for (qint64 id = 1; id <= 1200; ++id) ids.push_back(id);
+  for (const Params& leading : {Params{}, Params{-5}, Params{-5, -6, -7}}) {  // no row has these V
+    size_t rows = 0;
+    EXPECT_TRUE(IdChunks::ForEach(
+        db, ids, "SELECT Id FROM T WHERE V IN (" + QStringLiteral("?,").repeated(leading.size()) + "-1) OR Id IN (%1)",
+        leading, [&](Statement&) { ++rows; }, IdChunks::kMostValues))
+        << leading.size() << " " << db.ErrorMessage().toStdString();
+    EXPECT_EQ(rows, 1200u) << leading.size();
+  }
+}
+
+// The project's reads by ids: a chunk that fails is reported as any read
+// is, and the chunks after it are still read.
+TEST(GetDataByIds, AChunkThatFailsIsReportedAndTheOthersAreRead) {
+  TestProject project(TestProject::Bare);
+  MessageRecorder messages;
+  Database& db = project.Db();
+  ASSERT_TRUE(db.Execute("CREATE TABLE T (Id INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(db.Begin());
+  for (qint64 id = 1; id <= 1200; ++id) ASSERT_TRUE(db.Execute("INSERT INTO T VALUES (?)", {id}));
+  ASSERT_TRUE(db.Commit());
+  std::vector<qint64> ids;
+  for (qint64 id = 1; id <= 1200; ++id) ids.push_back(id);
+  std::vector<qint64> seen;
+  // Id 3 overflows abs() as its row is read: the first chunk fails.
+  GetDataByIds(ids,
+               "SELECT Id FROM T WHERE Id IN (%1) AND abs(CASE WHEN Id = 3 THEN -9223372036854775807 - 1 ELSE 1 END)",
+               {}, [&](const RowSet& rs) {
+                 for (int i = 0; i < rs.RowCount(); ++i) seen.push_back(rs.At(i, 0).IntegerValue());
+               });
+  ASSERT_EQ(seen.size(), 700u);
+  EXPECT_EQ(seen.front(), 501);
+  EXPECT_EQ(messages->shown.size(), 1u);
 }
 
 }  // namespace
