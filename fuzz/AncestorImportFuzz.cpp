@@ -13,8 +13,8 @@ void Setup() {
   std::shared_ptr<Profile> p = fuzz_project::Open();
   Application& a = App();
   const qint64 own = p->RelativeId;
-  a.db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", QString("Me")));
-  a.Main().CurrentProfile = p;
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", QString("Me")));
+  SetTestProfile(p);
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 #if ANCESTOR_TARGET == 0
-  gedcom::RunHostileInput(App().Main().CurrentProfile, input);
+  gedcom::RunHostileInput(App().Main().CurrentProfile(), input);
 #elif ANCESTOR_TARGET == 1
   pasted::RunHostilePaste(input);
 #else

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CurrentProfileSeam.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 
 namespace fuzz_project {
 
@@ -39,15 +41,15 @@ inline std::shared_ptr<Profile> Open() {
   a.SetDocumentsFolder(dir.path());
   a.Options = std::make_unique<UserOptions>();
   a.InitializeStaticArrays();
-  a.db = std::make_unique<Database>();
-  if (!a.db->Open(QDir(dir.path()).filePath(QStringLiteral("Fuzz.db")), a.eKey, true)) std::abort();
+  Db() = std::make_unique<Database>();
+  if (!Db()->Open(QDir(dir.path()).filePath(QStringLiteral("Fuzz.db")), a.eKey, true)) std::abort();
   a.isConnected = true;
   if (!a.CreateDatabaseTables()) std::abort();
   a.SetupStatusCodes();
   a.SetupSources();
-  const qint64 own = a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
-  const qint64 profile = a.db->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
-  a.db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+  const qint64 own = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
+  const qint64 profile = Db()->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
+  Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
   auto p = std::make_shared<Profile>();
   p->Id = profile;
   p->RelativeId = own;

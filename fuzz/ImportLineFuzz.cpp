@@ -17,24 +17,24 @@ void Setup() {
   const qint64 own = p->RelativeId;
   for (qint64 source = 1; source <= 6; ++source) {
     const QString kit = QStringLiteral("KIT%1").arg(source);
-    a.db->AddRow(
+    Db()->AddRow(
         "MatchKeys",
         DatabaseRow().Set("RelativeId", own).Set("MatchKey", kit).Set("MatchSource", source).Set("isPrimaryKey", true));
     p->MatchKeys.push_back(MatchKey{-1, kit, source, own});
     const qint64 rel =
-        a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Known")).Set("DataSource", source));
-    a.db->AddRow("MatchKeys", DatabaseRow()
+        Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Known")).Set("DataSource", source));
+    Db()->AddRow("MatchKeys", DatabaseRow()
                                   .Set("RelativeId", rel)
                                   .Set("MatchKey", QString("R1"))
                                   .Set("MatchSource", source)
                                   .Set("isPrimaryKey", true));
-    a.db->AddRow("MatchKeys", DatabaseRow()
+    Db()->AddRow("MatchKeys", DatabaseRow()
                                   .Set("RelativeId", rel)
                                   .Set("MatchKey", QString("SEC"))
                                   .Set("MatchSource", source)
                                   .Set("isPrimaryKey", false));
   }
-  a.Main().CurrentProfile = p;
+  SetTestProfile(p);
   static ImportEngine engine;
   g_engine = &engine;
   // An import under way: the stores' database errors go to the engine's log.

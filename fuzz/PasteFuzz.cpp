@@ -15,18 +15,18 @@ void Setup() {
   const qint64 own = p->RelativeId;
   for (const char* key : {"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "1f2e3d4c-5b6a-4c7d-8a9b-0c1d2e3f4a5b",
                           "0123456789abcd00", "A123456", "D-AAAAAAAA-1111-4111-8111-000000000001"})
-    a.db->AddRow("MatchKeys", DatabaseRow()
+    Db()->AddRow("MatchKeys", DatabaseRow()
                                   .Set("RelativeId", own)
                                   .Set("MatchKey", QString::fromLatin1(key))
                                   .Set("MatchSource", PASTE_SOURCE)
                                   .Set("isPrimaryKey", true));
-  const qint64 merged = a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Merged")));
-  a.db->AddRow("MatchKeys", DatabaseRow()
+  const qint64 merged = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Merged")));
+  Db()->AddRow("MatchKeys", DatabaseRow()
                                 .Set("RelativeId", merged)
                                 .Set("MatchKey", QString("b2b2b2b2b2b2b2b2"))
                                 .Set("MatchSource", PASTE_SOURCE)
                                 .Set("isPrimaryKey", false));
-  a.Main().CurrentProfile = p;
+  SetTestProfile(p);
 }
 }  // namespace
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   db.Begin();
   WebPaste page;
   page.SourceId = PASTE_SOURCE;
-  page.PasteProfile = App().Main().CurrentProfile;
+  page.PasteProfile = App().Main().CurrentProfile();
   page.Paste(in.DataType, in.Clip);
   if (!page.ShownRows().empty()) {
     if (in.DataType == 1) page.UpdateRelatives();
