@@ -34,4 +34,32 @@ constexpr double kFontSize = 12;
 void PrintText(PrintSurface& surface, const QString& text, double printableWidth, double printableHeight,
                const std::function<void()>& after = {});
 
+// The same print a page at a time, so that each page can be drawn in a turn
+// of its own: NextPage draws the next page (starting it on the surface when
+// it is not the first) and is true while another one follows.
+class TextPrint {
+ public:
+  TextPrint(PrintSurface& surface, const QString& text, double printableWidth, double printableHeight,
+            std::function<void()> after = {});
+  bool NextPage();
+  bool Done() const { return !pageDue_ && paragraph_ >= paragraphs_.size(); }
+
+ private:
+  void EndParagraph();
+
+  PrintSurface& surface_;
+  const double wrap_;
+  const double limit_;
+  std::function<void()> after_;
+  QStringList paragraphs_;
+  qsizetype paragraph_ = 0;
+  // The wrapped lines of a paragraph taller than a page, drawn from line_ on.
+  QStringList lines_;
+  qsizetype line_ = 0;
+  bool dividing_ = false;
+  double y_ = kMargin;
+  bool drawn_ = false;    // something is on the current page
+  bool pageDue_ = false;  // the next part goes on a new page
+};
+
 }  // namespace PrintLayout

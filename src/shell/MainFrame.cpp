@@ -249,8 +249,7 @@ void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
 
 void MainFrame::ShowModal(QDialog* window) {
   if (!window) return;
-  Utilities::ShowWindow(window);
-  window->deleteLater();
+  Utilities::ShowWindow(window, [window] { window->deleteLater(); });
 }
 
 void MainFrame::OpenWindow(const std::function<QDialog*()>& factory) {

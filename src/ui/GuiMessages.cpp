@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "core/App.h"
 #include "ui/Look.h"
@@ -100,32 +101,54 @@ void InstallGuiMessages() { SetMessageService(std::make_unique<GuiMessages>()); 
 
 namespace Utilities {
 
-void ShowWindow(QWidget* window) {
-  if (!window) return;
-  ui::HiddenWhileOpen hidden;
-  QPointer<QWidget> guard(window);
-  if (auto* dialog = qobject_cast<QDialog*>(window)) {
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->exec();
-  } else {
-    window->setWindowModality(Qt::ApplicationModal);
-    if (!window->isWindow()) window->setWindowFlag(Qt::Window, true);
-    // Wait until the window is hidden, closed or destroyed.
-    QEventLoop loop;
-    struct Watcher : QObject {
-      QEventLoop* loop;
-      explicit Watcher(QEventLoop* l) : loop(l) {}
-      bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop->quit();
-        return false;
-      }
-    } watcher(&loop);
-    window->installEventFilter(&watcher);
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    if (window->isVisible()) loop.exec();
-    if (guard) guard->removeEventFilter(&watcher);
+namespace {
+// The end of a modal window that is no dialog: once it is hidden, closed or
+// destroyed, the main window comes back and the caller's follow-up runs,
+// once.
+class ModalEnd : public QObject {
+ public:
+  ModalEnd(QWidget* window, std::function<void()> then) : window_(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this] { End(); });
   }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) End();
+    return false;
+  }
+  void End() {
+    if (ended_) return;
+    ended_ = true;
+    if (window_) window_->removeEventFilter(this);
+    hidden_.reset();
+    const std::function<void()> then = std::move(then_);
+    deleteLater();
+    if (then) then();
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void()> then_;
+  std::unique_ptr<ui::HiddenWhileOpen> hidden_ = std::make_unique<ui::HiddenWhileOpen>();
+  bool ended_ = false;
+};
+}  // namespace
+
+void ShowWindow(QWidget* window, std::function<void()> then) {
+  if (!window) return;
+  if (auto* dialog = qobject_cast<QDialog*>(window)) {
+    {
+      ui::HiddenWhileOpen hidden;
+      dialog->setWindowModality(Qt::ApplicationModal);
+      dialog->exec();
+    }
+    if (then) then();
+    return;
+  }
+  window->setWindowModality(Qt::ApplicationModal);
+  if (!window->isWindow()) window->setWindowFlag(Qt::Window, true);
+  auto* end = new ModalEnd(window, std::move(then));
+  window->show();
+  if (!window->isVisible()) end->End();
 }
 
 void ShutDown(QWidget* window) {

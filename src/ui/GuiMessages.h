@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "core/Messages.h"
 
@@ -37,9 +38,12 @@ void InstallGuiMessages();
 }  // namespace ui
 
 namespace Utilities {
-// Opens a secondary window modally over the main window and returns when it
-// has been closed.
-void ShowWindow(QWidget* window);
+// Opens a secondary window application-modal over the main window; then
+// runs once it has been closed. A dialog runs Qt's modal loop and then
+// runs then before the call returns; any other window is shown and the
+// call returns at once: then runs when the window is hidden, closed or
+// destroyed.
+void ShowWindow(QWidget* window, std::function<void()> then = {});
 // Closes a secondary window; null is ignored.
 void ShutDown(QWidget* window);
 }  // namespace Utilities

@@ -90,3 +90,34 @@ TEST(PrintLayoutTest, PageBreaksAndOversizedParagraphs) {
   EXPECT_EQ(low.drawn[3].page, 1);
   EXPECT_EQ(low.drawn[3].y, 18);
 }
+
+// A page at a time: each step draws one page only, and the steps together
+// draw what the whole print draws, with no empty page at the end.
+TEST(PrintLayoutTest, APageAStepDrawsWhatTheWholePrintDraws) {
+  const QString big(42 * 12, 'x');
+  for (const QString& text : {QString("a\nb\nc\nd\ne"), big + "\nafter", "a\nb\nc\n" + big, QString("one")}) {
+    SCOPED_TRACE(text.left(12).toStdString());
+    Recorder whole;
+    PrintLayout::PrintText(whole, text, 250, 100);
+    Recorder stepped;
+    PrintLayout::TextPrint print(stepped, text, 250, 100);
+    int step = 0;
+    bool more = true;
+    while (more) {
+      const size_t before = stepped.drawn.size();
+      more = print.NextPage();
+      ASSERT_GT(stepped.drawn.size(), before) << "step " << step;
+      for (size_t i = before; i < stepped.drawn.size(); ++i) EXPECT_EQ(stepped.drawn[i].page, step);
+      ++step;
+    }
+    EXPECT_TRUE(print.Done());
+    EXPECT_FALSE(print.NextPage());
+    EXPECT_EQ(step, whole.page + 1);
+    EXPECT_EQ(stepped.page, whole.page);
+    ASSERT_EQ(stepped.drawn.size(), whole.drawn.size());
+    for (size_t i = 0; i < whole.drawn.size(); ++i) {
+      EXPECT_EQ(stepped.drawn[i].text, whole.drawn[i].text);
+      EXPECT_EQ(stepped.drawn[i].y, whole.drawn[i].y);
+    }
+  }
+}

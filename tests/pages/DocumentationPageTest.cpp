@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "TestSupport.h"
 #include "common/Rtf.h"
@@ -274,7 +275,25 @@ TEST_F(DocumentationPageTest, PrintsToPdf) {
   for (int i = 1; i <= 120; ++i) lines << QString("Line %1\tof the research notes").arg(i);
   SD::Append(*page->Narrative->document(), lines.join('\n'));
   page->hasChanged = false;
+  // A page a turn: the event loop turns between the pages once the click
+  // has returned, never inside it, and a second click meanwhile is refused.
+  bool inClick = true, nested = false;
+  int turnsWhilePrinting = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (inClick) nested = true;
+    else if (page->Printing()) ++turnsWhilePrinting;
+  });
+  probe.start();
   page->btnPrint_MouseUp();
+  inClick = false;
+  EXPECT_TRUE(page->Printing());
+  page->btnPrint_MouseUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Printing(); }));
+  probe.stop();
+  EXPECT_FALSE(nested);
+  EXPECT_GE(turnsWhilePrinting, 1);
   EXPECT_EQ(asked, 1);
   QFile f(pdf);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

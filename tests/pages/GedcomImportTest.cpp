@@ -1,8 +1,18 @@
 // The GEDCOM import window inside the real main window.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "ImportWindowsFixture.h"
 #include "core/ProjectDatabase.h"
@@ -14,14 +24,65 @@ using GedcomImportTest = ImportWindowTest;
 
 const QString kFamily = QStringLiteral(TARNWICK_FIXTURES "/gedcom/three-generations.ged");
 
-// The window shown and its load run once, as the open event starts it.
+// The window shown and its load run once, as the open event starts it: the
+// file read beside the window and back.
 std::unique_ptr<GedcomImport> Open(QWidget* parent) {
   auto w = std::make_unique<GedcomImport>(parent);
   w->show();
   QApplication::processEvents();
   QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->Busy(); }, 30000));
   return w;
 }
+
+// A GEDCOM file that comes through a pipe: the first half at once, the rest
+// once let go (or, so that a read on the window's thread cannot hang the
+// test, after a bound), so that a read is seen under way.
+class PipedFile {
+ public:
+  PipedFile(const QString& path, const QString& source) : path_(path) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = in.readAll();
+    if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0) return;
+    // Read and write: the open does not wait for a reader, and the reader
+    // sees the end once this closes.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    if (fd_ < 0) return;
+    const QByteArray first = bytes.left(bytes.size() / 2), rest = bytes.mid(bytes.size() / 2);
+    if (::write(fd_, first.constData(), size_t(first.size())) != first.size()) return;
+    writer_ = std::thread([this, rest] {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        go_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+      }
+      [[maybe_unused]] const auto written = ::write(fd_, rest.constData(), size_t(rest.size()));
+      ::close(fd_);
+    });
+  }
+  ~PipedFile() {
+    Release();
+    if (writer_.joinable()) writer_.join();
+    else if (fd_ >= 0) ::close(fd_);
+    QFile::remove(path_);
+  }
+  bool Ready() const { return writer_.joinable(); }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    go_.notify_all();
+  }
+
+ private:
+  QString path_;
+  int fd_ = -1;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable go_;
+  bool released_ = false;
+};
 
 TEST_F(GedcomImportTest, TakesTheMainWindowsScale) {
   const struct {
@@ -153,6 +214,83 @@ TEST_F(GedcomImportTest, NoPlainCopyOfTheTreeRemains) {
     if (!c.message.isEmpty())
       EXPECT_TRUE(messages->Texts().contains(c.message)) << messages->Texts().join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(filtered));
+    w->close();
+  }
+}
+
+// The file is read beside the window: the event loop turns while the read
+// waits for the rest of the file, the window refusing its buttons, its
+// close and Escape meanwhile, and the list comes once, when the read is
+// back. A window that goes or a project that closes meanwhile gets nothing
+// written from it.
+TEST_F(GedcomImportTest, ReadsTheFileBesideTheWindow) {
+  ShowPage(Page::Ancestors);
+  const struct {
+    const char* name;
+    int meanwhile;  // 0 nothing, 1 the window goes, 2 the project closes
+  } cases[] = {{"read", 0}, {"window gone", 1}, {"project closed", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipedFile piped(project->Documents().File("piped.ged"), kFamily);
+    ASSERT_TRUE(piped.Ready());
+    window->nextFile = project->Documents().File("piped.ged");
+    messages->shown.clear();
+    auto w = std::make_unique<GedcomImport>(window.get());
+    // What each turn of the event loop finds: the changes of the window's
+    // state, in order.
+    QStringList seen;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (!w) return;
+      const QString now = QString("%1 %2").arg(w->Busy() ? "busy" : "idle").arg(w->AncestorList->RowCount());
+      if (seen.isEmpty() || seen.last() != now) seen << now;
+    });
+    probe.start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Busy(); }, 30000));
+    // Meanwhile: inert, and it stays open.
+    EXPECT_FALSE(w->btnLoadGedcom->isEnabled());
+    EXPECT_FALSE(w->btnOkay->isEnabled());
+    EXPECT_FALSE(frame->myPagePanel()->isEnabled());
+    w->close();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    w->btnLoadGedcom_MouseUp();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Busy());
+    if (c.meanwhile == 1) {
+      piped.Release();
+      w.reset();
+      QApplication::processEvents();
+      EXPECT_TRUE(frame->myPagePanel()->isEnabled());
+      EXPECT_TRUE(messages->Texts().isEmpty());
+      continue;
+    }
+    if (c.meanwhile == 2) {
+      App().CloseConnection();
+      App().isConnected = false;
+    }
+    piped.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Busy(); }, 30000));
+    QApplication::processEvents();
+    probe.stop();
+    EXPECT_EQ(seen, QStringList({"busy 0", "idle 7"}));
+    EXPECT_EQ(w->AncestorList->RowCount(), 7);
+    EXPECT_TRUE(w->btnLoadGedcom->isEnabled());
+    EXPECT_TRUE(frame->myPagePanel()->isEnabled());
+    EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('|').toStdString();
+    if (c.meanwhile == 2) {
+      // The closed project's relatives are no longer offered: nothing can be
+      // written for one of them.
+      EXPECT_EQ(w->RelativeListbox->RowCount(), 0);
+      w->NameSearch->setText("carter, t");
+      w->NameSearch_KeyUp("\r");
+      EXPECT_FALSE(w->btnSaveAncestors->isEnabled());
+      App().isConnected = App().OpenDatabase();
+      ASSERT_TRUE(App().isConnected);
+    } else {
+      EXPECT_EQ(w->RelativeListbox->RowCount(), 1);
+    }
     w->close();
   }
 }

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -147,19 +149,53 @@ TEST_F(GuiMessagesTest, AModalWindowStaysOpenThroughItsBoxes) {
   EXPECT_TRUE(main->visible);
 }
 
-TEST_F(GuiMessagesTest, ShowWindowReturnsWhenTheWindowClosesAndShutDownIgnoresNull) {
-  QWidget window;
-  bool mainHidden = false, opened = false;
-  QTimer::singleShot(10, [&] {
-    opened = window.isVisible();
-    mainHidden = !main->visible;
-    Utilities::ShutDown(&window);
-  });
-  Utilities::ShowWindow(&window);
-  EXPECT_TRUE(opened);
-  EXPECT_TRUE(mainHidden);
-  EXPECT_TRUE(main->visible);
-  EXPECT_FALSE(window.isVisible());
+// A window that is no dialog: the call returns with it shown modal, the
+// event loop serves it meanwhile, and the follow-up runs once, when it is
+// closed, hidden or destroyed, with the main window back.
+TEST_F(GuiMessagesTest, ShowWindowGoesOnWhenTheWindowEndsAndShutDownIgnoresNull) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget*&)> end;
+  } ends[] = {
+      {"closed", [](QWidget*& w) { Utilities::ShutDown(w); }},
+      {"hidden", [](QWidget*& w) { w->hide(); }},
+      {"destroyed",
+       [](QWidget*& w) {
+         delete w;
+         w = nullptr;
+       }},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.how);
+    auto* window = new QWidget;
+    int followed = 0;
+    bool mainHiddenAtEnd = false;
+    Utilities::ShowWindow(window, [&] {
+      ++followed;
+      mainHiddenAtEnd = !main->visible;
+    });
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(main->visible);
+    EXPECT_EQ(followed, 0);
+    bool served = false;
+    QTimer::singleShot(0, window, [&] { served = true; });
+    while (!served) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(followed, 0);
+
+    c.end(window);
+    EXPECT_EQ(followed, 1);
+    EXPECT_FALSE(mainHiddenAtEnd);
+    EXPECT_TRUE(main->visible);
+    // Shown and closed again on its own: the follow-up is not run twice.
+    if (window) {
+      window->show();
+      window->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(followed, 1);
+    delete window;
+  }
   Utilities::ShutDown(nullptr);
 }
 

@@ -101,14 +101,25 @@ RowSetPtr GedcomImporter::GetAncestor(qint64 relativeId, qint64 gedcomId) {
 
 // ------------------------------------------------------------------- load
 
-LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
-  LoadOutcome out;
-  // The records are parsed as the filter hands over its lines; nothing of
-  // them reaches the working database unless the whole file passed.
-  xrefs_.Clear();
-  RecordParser parser(xrefs_);
+LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) { return Store(Parse(in, filtered)); }
+
+ParsedFile GedcomImporter::Parse(QIODevice& in, QIODevice* filtered, const std::atomic<bool>* stop) {
+  // The records are parsed as the filter hands over its lines.
+  ParsedFile out;
+  RecordParser parser(out.xrefs);
   const LineSink sink = [&parser](const QString& line, int code) { parser.Line(line, code); };
-  FilterResult fr = FilterGedcom(in, filtered, sink, ProcessEvents);
+  out.filter = FilterGedcom(in, filtered, sink, stop);
+  out.persons = std::move(parser.persons);
+  out.families = std::move(parser.families);
+  return out;
+}
+
+LoadOutcome GedcomImporter::Store(ParsedFile&& parsed) {
+  LoadOutcome out;
+  // Nothing of the records reaches the working database unless the whole
+  // file passed.
+  const FilterResult& fr = parsed.filter;
+  xrefs_ = std::move(parsed.xrefs);
   switch (fr.status) {
     case FilterResult::NotUtf8:
       out.messages << QStringLiteral(
@@ -121,6 +132,7 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
       return out;
     case FilterResult::ReadFailed:
     case FilterResult::WriteFailed:
+    case FilterResult::Stopped:
       out.messages << QStringLiteral("Filter Gedcom failed");
       out.messagesOverMain = true;
       return out;
@@ -151,14 +163,14 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   {
     Transaction t(*inMemoryDB);
     insert_ = std::make_unique<Insert>();
-    insert_->LinkParents(parser.families);
+    insert_->LinkParents(parsed.families);
     // Each person is let go once its row is in: freed one by one between
     // the inserts, the parser's many small texts are cheap to return.
-    while (!parser.persons.empty()) {
-      AddAncestor(parser.persons.front());
-      parser.persons.pop_front();
+    while (!parsed.persons.empty()) {
+      AddAncestor(parsed.persons.front());
+      parsed.persons.pop_front();
     }
-    Step2(parser.families);
+    Step2(parsed.families);
     if (inMemoryDB->LastFailed() || !t.Commit()) {
       out.messages << QStringLiteral("In Memory Database: ") + inMemoryDB->ErrorMessage();
       restore();
@@ -184,9 +196,7 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
 
 Families GedcomImporter::Step1(QStringList& lines) {
   RecordParser parser(xrefs_);
-  qint64 count = 0;
   for (const QString& line : lines) {
-    if (ProcessEvents && ++count % 4096 == 0) ProcessEvents();
     parser.Line(line, GetType(line));
   }
   for (const Individual& p : parser.persons) AddAncestor(p);

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +49,16 @@ struct WriteOutcome {
   QString error;    // why nothing was written
 };
 
+// What the read of a file gives before any row is written: the filter's
+// verdict and the parser's people and families. Made on any thread: it
+// touches no connection.
+struct ParsedFile {
+  FilterResult filter;
+  XrefTable xrefs;
+  std::deque<Individual> persons;
+  Families families;
+};
+
 // A relative the window offers to pair with a GEDCOM person.
 struct RelativeChoice {
   qint64 id = -1;
@@ -71,8 +83,6 @@ class GedcomImporter {
   std::shared_ptr<Profile> ImportProfile;
   bool MadeAChange = false;
   std::unique_ptr<Database> inMemoryDB;
-  // Runs every few thousand lines of a load, so the window can repaint.
-  std::function<void()> ProcessEvents;
 
   // ---- Working database
   bool CreateTables();        // on inMemoryDB; false with a message on error
@@ -83,7 +93,14 @@ class GedcomImporter {
 
   // ---- Load: filter, parse, rows, links. The previous working database
   // stays unless the new file got past every check and held people.
+  // LoadGedcom is Parse and then Store, on the caller's thread.
   LoadOutcome LoadGedcom(QIODevice& in, QIODevice* filtered);
+  // The filter and the parser, which write no row; a read stopped through
+  // stop gives a filter status of Stopped.
+  static ParsedFile Parse(QIODevice& in, QIODevice* filtered, const std::atomic<bool>* stop = nullptr);
+  // The rows and links of a parsed file written to a new working database,
+  // on the thread the working database is used on.
+  LoadOutcome Store(ParsedFile&& parsed);
   Families Step1(QStringList& lines);
   void AddAncestor(const Individual& person);
   void Step2(const Families& families);

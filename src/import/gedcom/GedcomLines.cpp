@@ -179,8 +179,7 @@ bool IsChildLine(const QString& line) {
 
 class Filter {
  public:
-  Filter(QIODevice* out, const LineSink* sink, const std::function<void()>& pump)
-      : out_(out), sink_(sink), pump_(pump) {}
+  Filter(QIODevice* out, const LineSink* sink, const std::atomic<bool>* stop) : out_(out), sink_(sink), stop_(stop) {}
   FilterResult result;
 
   // The marker of a run of dropped lines goes out when the run ends.
@@ -203,7 +202,10 @@ class Filter {
     }
     if (!ValidUtf8(p, n)) ++result.replacedLines;
     const QString line = QString::fromUtf8(p, n);
-    if (pump_ && number_ % 4096 == 0) pump_();
+    if (stop_ && number_ % 4096 == 0 && stop_->load()) {
+      result.status = FilterResult::Stopped;
+      return false;
+    }
     if (!result.versionFound) {
       if (Utilities::StartsWith(line, QStringLiteral("2 VERS 5.5.1"))) result.versionFound = true;
       return true;
@@ -248,7 +250,7 @@ class Filter {
 
   QIODevice* out_;
   const LineSink* sink_;
-  const std::function<void()>& pump_;
+  const std::atomic<bool>* stop_;
   qint64 number_ = 0;
   bool lastWasChild_ = false;  // the last kept line begins with "1 CHIL"
   bool closer_ = false;
@@ -323,15 +325,15 @@ void Read(QIODevice& in, Filter& f) {
 }
 }  // namespace
 
-FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::function<void()>& pump) {
-  Filter f(filtered, nullptr, pump);
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::atomic<bool>* stop) {
+  Filter f(filtered, nullptr, stop);
   Read(in, f);
   f.Finish();
   return f.result;
 }
 
-FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink, const std::function<void()>& pump) {
-  Filter f(filtered, &sink, pump);
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink, const std::atomic<bool>* stop) {
+  Filter f(filtered, &sink, stop);
   Read(in, f);
   f.Finish();
   return f.result;

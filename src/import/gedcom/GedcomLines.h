@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -40,7 +41,7 @@ int LineLevel(const QString& line);
 constexpr qint64 kMaxLineBytes = 1 << 20;
 
 struct FilterResult {
-  enum Status { Ok, NotUtf8, LineTooLong, ReadFailed, WriteFailed };
+  enum Status { Ok, NotUtf8, LineTooLong, ReadFailed, WriteFailed, Stopped };
   Status status = Ok;
   bool versionFound = false;
   qint64 longLine = 0;       // the line number that was too long
@@ -53,9 +54,9 @@ struct FilterResult {
 };
 
 // Reads the file from its "2 VERS 5.5.1" line on and writes the kept lines,
-// each ended with a line feed, to filtered (when given). pump runs every
-// few thousand lines.
-FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::function<void()>& pump = {});
+// each ended with a line feed, to filtered (when given). Once *stop is true
+// (looked at every few thousand lines) the read ends as Stopped.
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::atomic<bool>* stop = nullptr);
 
 // Takes the parser's input line by line, each with its GetType, in the
 // order FilterResult::lines would hold them.
@@ -63,6 +64,6 @@ using LineSink = std::function<void(const QString& line, int type)>;
 // The same read, handing the parser's input to sink as it goes instead of
 // keeping it in the result's lines.
 FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink,
-                          const std::function<void()>& pump = {});
+                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace gedcom

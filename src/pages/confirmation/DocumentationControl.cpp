@@ -1,7 +1,6 @@
 #include "pages/confirmation/DocumentationControl.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +9,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
+#include <memory>
 
 #include "common/PrintLayout.h"
 #include "common/StyledDocument.h"
@@ -173,18 +174,53 @@ std::function<bool(QPrinter&)>& DocumentationControl::PrintDialogs() {
   return dialogs;
 }
 
-void DocumentationControl::btnPrint_MouseUp() {
-  QPrinter printer(QPrinter::HighResolution);
-  if (!PrintDialogs() || !PrintDialogs()(printer)) return;
+// A print under way: the printer, its painter and the layout, kept until the
+// last page is drawn. A print that is still under way when the page goes is
+// drawn to its end then, so the printer never gets half a document.
+class DocumentationControl::PagedPrint {
+ public:
+  QPrinter printer{QPrinter::HighResolution};
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  std::unique_ptr<ui::PrinterSurface> surface;
+  std::unique_ptr<PrintLayout::TextPrint> layout;
+
+  void Start(const QString& text) {
+    surface = std::make_unique<ui::PrinterSurface>(painter, printer);
+    layout =
+        std::make_unique<PrintLayout::TextPrint>(*surface, text, surface->PrintableWidth(), surface->PrintableHeight());
+  }
+  ~PagedPrint() {
+    if (!painter.isActive()) return;
+    while (layout && layout->NextPage()) {
+    }
+    painter.end();
+  }
+};
+
+DocumentationControl::~DocumentationControl() = default;
+
+void DocumentationControl::btnPrint_MouseUp() {
+  if (print_) return;  // one print at a time
+  auto print = std::make_unique<PagedPrint>();
+  if (!PrintDialogs() || !PrintDialogs()(print->printer)) return;
+  if (!print->painter.begin(&print->printer)) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("The printer could not be started"));
     return;
   }
-  ui::PrinterSurface surface(painter, printer);
-  PrintLayout::PrintText(surface, Narrative->toPlainText(), surface.PrintableWidth(), surface.PrintableHeight(),
-                         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-  painter.end();
+  print->Start(Narrative->toPlainText());
+  print_ = std::move(print);
+  PrintNextPage();
+}
+
+// One page a turn of the event loop; the last one ends the painter, which
+// completes the document.
+void DocumentationControl::PrintNextPage() {
+  if (!print_) return;
+  if (print_->layout->NextPage()) {
+    QTimer::singleShot(0, this, [this] { PrintNextPage(); });
+    return;
+  }
+  print_.reset();
 }
 
 // ---- The context menu

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "pages/PageContainer.h"
 #include "ui/NarrativeEditor.h"
@@ -24,6 +25,7 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
 
  public:
   explicit DocumentationControl(QWidget* parent = nullptr);
+  ~DocumentationControl() override;
 
   // Shows page 11 with the current profile's document of the ancestor with
   // that number. An unsaved document is kept when the user says No.
@@ -40,7 +42,10 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   // ---- Handlers
   void btnSave_MouseUp() override;
   void btnDelete_MouseUp() override;
+  // Prints the document after the page set-up and printer dialogs, a page
+  // a turn of the event loop; refused while a print is under way.
   void btnPrint_MouseUp();
+  bool Printing() const { return print_ != nullptr; }
   // Only a loaded document can be saved.
   bool HasUnsavedDocument() const override { return hasChanged && documentOpen_; }
   bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y) override;
@@ -62,6 +67,9 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   QLabel* Instructions = nullptr;
 
  private:
+  class PagedPrint;
+  void PrintNextPage();
+  std::unique_ptr<PagedPrint> print_;
   // Off after a profile change until the next load: Save and Delete then
   // never reach the previous profile's document.
   bool documentOpen_ = false;

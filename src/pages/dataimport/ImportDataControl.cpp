@@ -223,9 +223,10 @@ void ImportDataControl::OpenPasteWindow(const QString& matchSource, QStringList&
   ClosePasteWindow();
   auto* paste = new CopyPaste(matchSource, lines, window());
   PasteWindow = paste;
-  Utilities::ShowWindow(paste);
-  delete PasteWindow.data();
-  PasteWindow = nullptr;
+  Utilities::ShowWindow(paste, [this] {
+    delete PasteWindow.data();
+    PasteWindow = nullptr;
+  });
 }
 
 void ImportDataControl::ClosePasteWindow() {

@@ -1,7 +1,6 @@
 #include "pages/gedcom/GedcomImport.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -89,14 +88,16 @@ GedcomImport::GedcomImport(QWidget* parent)
   btnLoadGedcom->MouseUp = [this](ui::CustomButton*, int, int) { btnLoadGedcom_MouseUp(); };
   btnSaveAncestors->MouseUp = [this](ui::CustomButton*, int, int) { btnSaveAncestors_MouseUp(); };
   connect(NameSearch, &QLineEdit::returnPressed, this, [this] { NameSearch_KeyUp(QStringLiteral("\r")); });
-  // Paint only: no click reaches the window while a step runs.
-  Data.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
   EnableButton();
   RelativeListbox_Open();
 }
 
-GedcomImport::~GedcomImport() = default;
+// A window that goes while its file is read leaves the main window as it
+// found it; the read is stopped and what it read is dropped.
+GedcomImport::~GedcomImport() {
+  if (busy_) EnableWindow();
+}
 
 // ------------------------------------------------------------------ opening
 
@@ -158,19 +159,28 @@ void GedcomImport::LoadGedcom() {
     Utilities::ShowMsg(this, QStringLiteral("Import aborted"));
     return;
   }
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) {
-    Utilities::ShowMsg(MainWindowWidget(), QStringLiteral("Filter Gedcom failed"));
-    return;
-  }
+  // The file is read beside the window, which stays inert meanwhile; the
+  // working tables are written once the read is back.
+  DisableWindow();
+  const QString project = App().Project().Path();
+  read_.Start(path, [this, project](gedcom::ParsedFile& parsed) { StoreRead(parsed, project); });
+}
+
+void GedcomImport::StoreRead(gedcom::ParsedFile& parsed, const QString& project) {
   gedcom::LoadOutcome outcome;
   {
-    DisableWindow();
     struct Unlock {
       GedcomImport* w;
       ~Unlock() { w->EnableWindow(); }
     } unlock{this};
-    outcome = Data.LoadGedcom(in, nullptr);
+    if (closed_) return;
+    // Another project (or none) was opened meanwhile: its relatives are
+    // listed, so that no write goes to the last one's.
+    if (!App().isConnected || App().Project().Path() != project) {
+      RelativeListbox->DeleteAllRows();
+      RelativeListbox_Open();
+    }
+    outcome = Data.Store(std::move(parsed));
     if (outcome.replaced) LoadAncestors();
   }
   for (const QString& m : outcome.messages)

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "import/gedcom/GedcomFileRead.h"
 #include "import/gedcom/GedcomImporter.h"
 #include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
@@ -57,6 +58,11 @@ class GedcomImport : public PageWindow {
   void reject() override;
 
  private:
+  // The read's records into the working tables, the list and its messages;
+  // project: the project open when the read began.
+  void StoreRead(gedcom::ParsedFile& parsed, const QString& project);
+
   bool busy_ = false;
   bool closed_ = false;
+  gedcom::FileRead read_;
 };

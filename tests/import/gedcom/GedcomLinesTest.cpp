@@ -170,6 +170,18 @@ TEST_F(GedcomLoad, HostileFilesKeepThePreviousWorkingDatabase) {
     EXPECT_EQ(o.messages, QStringList{c.message});
     EXPECT_EQ(importer.inMemoryDB.get(), first);
   }
+  // A read stopped on its way (its window went) stores nothing either.
+  QString many;
+  for (int i = 1; i <= 3000; ++i) many += QString("0 @I%1@ INDI\n1 NAME A /B/\n").arg(i);
+  QByteArray bytes = File(many);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const std::atomic<bool> stop{true};
+  ParsedFile parsed = GedcomImporter::Parse(buffer, nullptr, &stop);
+  EXPECT_EQ(parsed.filter.status, FilterResult::Stopped);
+  const LoadOutcome stopped = importer.Store(std::move(parsed));
+  EXPECT_FALSE(stopped.replaced);
+  EXPECT_EQ(importer.inMemoryDB.get(), first);
   EXPECT_EQ(importer.PersonList().size(), 7u);
 }
 
