@@ -49,9 +49,10 @@ std::optional<std::vector<qint64>> MRCARelatives(qint64 profileId) {
   if (!db) return std::nullopt;
   std::vector<qint64> mrca;
   if (!Read(*db,
-            QStringLiteral(
-                "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
-                "WHERE p.ProfileId = ? AND r.Status = 5"),
+            // From the few relatives at status 5, each probed for its link:
+            // the profile's whole link list is ten times as long.
+            QStringLiteral("SELECT r.Id FROM Relatives r WHERE r.Status = 5 AND EXISTS (SELECT 1 FROM "
+                           "ProfileToRelative p WHERE p.RelativeId = r.Id AND p.ProfileId = ?) ORDER BY r.Id"),
             {profileId}, [&](const Statement& st) { mrca.push_back(st.Int(0)); })) {
     Report(*db);
     return std::nullopt;
@@ -66,8 +67,11 @@ std::optional<std::vector<qint64>> WithUnassignedSegments(const std::vector<qint
   QSet<qint64> qualifying;
   if (!tx.IsActive() || !FillIds(*db, ids) ||
       !Read(*db,
-            QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches WHERE RelativeId IN ") + kIds +
-                QStringLiteral(" AND ifnull(isConfirmed, 0) = 0 AND upper(ifnull(Side, '')) <> 'I'"),
+            // One view found is enough: a relative's views lie on as many
+            // table pages as it has segments.
+            QStringLiteral("SELECT i.Id FROM temp.ListActionIds i WHERE EXISTS (SELECT 1 FROM ProfileToMatches m "
+                           "WHERE m.RelativeId = i.Id AND ifnull(m.isConfirmed, 0) = 0 AND "
+                           "upper(ifnull(m.Side, '')) <> 'I')"),
             {}, [&](const Statement& st) { qualifying.insert(st.Int(0)); })) {
     Report(*db);
     return std::nullopt;

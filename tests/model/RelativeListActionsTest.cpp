@@ -602,6 +602,77 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
   ASSERT_TRUE(Db()->Execute("ALTER TABLE Gone RENAME TO ProfileToMatches"));
 }
 
+// The MRCA view's two reads give what their earlier forms (a distinct scan
+// of the profile's links, and of every view of the ids) gave, window by
+// window.
+TEST_F(RelativeListActionsTest, MrcaViewReadsGiveWhatTheirDistinctFormsGave) {
+  auto view = [&](qint64 profileId, const QVariant& relative, const QVariant& side, const QVariant& confirmed) {
+    ASSERT_GT(Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                                   .Set("ProfileId", profileId)
+                                                   .Set("RelativeId", relative)
+                                                   .Set("Side", side)
+                                                   .Set("isConfirmed", confirmed)),
+              0);
+  };
+  std::vector<qint64> mrca;
+  for (int i = 0; i < 9; ++i) mrca.push_back(Rel({.name = QStringLiteral("M%1").arg(i), .status = 5}));
+  view(profile, mrca[0], QVariant(), QVariant());  // NULL side and mark: unassigned
+  view(profile, mrca[1], "i", 0);                  // identical only
+  view(profile, mrca[1], "I", QVariant());
+  view(other, mrca[2], "M", 0);    // another profile's view counts
+  view(profile, mrca[3], "P", 1);  // confirmed only
+  view(profile, mrca[3], "?", -1);
+  view(profile, mrca[4], "M", 1);  // confirmed and unassigned
+  view(profile, mrca[4], "M", 0);
+  view(profile, mrca[4], "?", 0);
+  Link(mrca[5], profile, "?");        // linked twice, no view
+  view(profile, QVariant(), "?", 0);  // a view of no relative
+  Link(mrca[6], other, "?");          // only the other profile's
+  Db()->Execute("Delete from ProfileToRelative where RelativeId = ? and ProfileId = ?", {mrca[6], profile});
+  view(other, mrca[6], "?", 0);
+  Db()->Execute("Update Relatives set Status = 4 where Id = ?", {mrca[7]});  // no longer MRCA
+  view(profile, mrca[7], "?", 0);
+  Segment(profile, mrca[8], 1);
+  Segment(other, mrca[8], 2);
+  const qint64 missing = mrca[8] + 100;  // no such relative
+
+  std::vector<qint64> before;
+  RowSetPtr rs = Db()->Select(
+      "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
+      "WHERE p.ProfileId = ? AND r.Status = 5",
+      {profile});
+  for (int i = 0; rs && i < rs->RowCount(); ++i) before.push_back(rs->At(i, 0).IntegerValue());
+  const auto now = A::MRCARelatives(profile);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(*now, before);
+  EXPECT_EQ(before.size(), 7u);
+  // The ids in the list's order, not the key's, and one not in the table.
+  std::vector<qint64> ids(before.rbegin(), before.rend());
+  ids.insert(ids.begin() + 2, missing);
+  for (size_t width : {size_t{1}, size_t{2}, size_t{3}, ids.size()}) {
+    std::vector<qint64> was, is;
+    for (size_t at = 0; at < ids.size(); at += width) {
+      const std::vector<qint64> window(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                       ids.begin() + static_cast<std::ptrdiff_t>(std::min(at + width, ids.size())));
+      QSet<qint64> qualifying;
+      for (qint64 id : window) {
+        RowSetPtr q = Db()->Select(
+            "SELECT DISTINCT RelativeId FROM ProfileToMatches WHERE RelativeId IN (?) AND ifnull(isConfirmed, 0) = 0 "
+            "AND upper(ifnull(Side, '')) <> 'I'",
+            {id});
+        if (q && q->RowCount() > 0) qualifying.insert(id);
+      }
+      for (qint64 id : window)
+        if (qualifying.contains(id)) was.push_back(id);
+      const auto kept = A::WithUnassignedSegments(window);
+      ASSERT_TRUE(kept);
+      is.insert(is.end(), kept->begin(), kept->end());
+    }
+    EXPECT_EQ(is, was) << width;
+    EXPECT_EQ(QSet<qint64>(was.begin(), was.end()), (QSet<qint64>{mrca[0], mrca[2], mrca[4], mrca[8]})) << width;
+  }
+}
+
 }  // namespace
 
 namespace {
