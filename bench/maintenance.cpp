@@ -639,8 +639,14 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         state.SkipWithError("copy failed");
         return;
       }
-      bool classified = false;
-      const Times keys = Time([&] { classified = PreferenceList::ClassifyPrimaryKeys(); });
+      bool classified = false, ended = false;
+      const Times keys = Time([&] {
+        PreferenceList::ClassifyPrimaryKeys([&](bool done) {
+          classified = done;
+          ended = true;
+        });
+        while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      });
       if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(Db()->ErrorMessage()));
       if (!OpenCopy()) {
         state.SkipWithError("copy failed");

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -101,7 +102,10 @@ void Timed(benchmark::State& state, Fastest& fastest, Work&& work) {
 void BM_Merge(benchmark::State& state) {
   Timed(state, g_merge, [] {
     MergeChoice choice;
-    return MergeMethods::MergeRelatives(g_from, g_to, choice) == MergeMethods::MergeOutcome::Merged;
+    std::optional<MergeMethods::MergeOutcome> outcome;
+    MergeMethods::MergeRelatives(g_from, g_to, choice, [&](MergeMethods::MergeOutcome o) { outcome = o; });
+    while (!outcome) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *outcome == MergeMethods::MergeOutcome::Merged;
   });
 }
 

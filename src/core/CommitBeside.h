@@ -2,20 +2,30 @@
 // The COMMIT of a command's own transaction run beside the window, as a
 // task's is: on a worker thread that holds the connection (WorkerStatement)
 // while the window's event loop goes on painting, with "<name> :  Saving
-// changes..." in the status line. For a command of one turn whose COMMIT
-// can take long on a large project (the merge, the primary-key set-up).
-// No input is taken meanwhile (what the user does waits until the commit
-// has returned); the page that runs the command keeps itself inert.
+// changes..." in the status line. For a command whose COMMIT can take long
+// on a large project (the merge, the primary-key set-up, the import's
+// history row): what follows the commit runs once it has returned, and the
+// page that runs the command keeps itself inert until then.
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class Database;
 class Transaction;
 
-// Commits tx and answers as Transaction::Commit does, once the commit has
-// returned. In place where nothing may run beside: tx nested in another
-// transaction, no event loop on this thread, or a task under way (its
-// slices would find the connection lent).
+// Commits tx on a worker thread while the caller returns to the event loop;
+// then(answer), answering as Transaction::Commit does, follows on the
+// window's thread once the commit has returned. Meanwhile the project is
+// held (the menu commands wait for it, as for a task's commit) and the
+// status line says so. In place, then following before it returns, where
+// nothing may run beside: tx nested in another transaction, no event loop
+// on this thread, or a task under way (its slices would find the
+// connection lent).
+void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
+
+// The same, answering once the commit has returned, the event loop turning
+// without user input meanwhile: for the segment map check's own commit.
 bool CommitBeside(Transaction& tx, const QString& name);
 
 // While db is lent to a statement beside the window (a task's commit, the

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <memory>
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
@@ -96,14 +97,13 @@ QString JoinedValue(const QString& fieldName, const QString& keptValue, const QS
 
 // ------------------------------------------------------------- the merge
 
-MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
+void MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice, std::function<void(MergeOutcome)> then) {
   Application& app = App();
-  if (!OpenDb()) return MergeOutcome::Refused;
-  if (from == to || from < 0 || to < 0) return MergeOutcome::Refused;
-  if (app.RefuseWhenReadOnly()) return MergeOutcome::Refused;
+  if (!OpenDb() || from == to || from < 0 || to < 0 || app.RefuseWhenReadOnly()) return then(MergeOutcome::Refused);
   Database& db = *Db();
   DatabaseError error;
-  MergeOutcome outcome = MergeOutcome::Refused;
+  // Open once every step has been written: the commit follows.
+  std::unique_ptr<Transaction> tx;
   {
     FileMethods::HeldErrors held;
     auto run = [&]() -> bool {
@@ -118,8 +118,8 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       if (held.Any()) return false;
       if (fromIsProfile) return true;
 
-      Transaction tx(db);
-      if (!tx.IsActive()) return false;
+      tx = std::make_unique<Transaction>(db);
+      if (!tx->IsActive()) return false;
 
       // The field walk, in the form's order.
       QStringList columns;
@@ -183,22 +183,28 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       if (!MergeP2R(from, to, choice)) return NoteFailure(held, "MergeP2R"), false;
       if (!RelativeMethods::DeleteRelative(from, false) || held.Any())
         return NoteFailure(held, "DeleteRelative"), false;
-      // A merge of a relative with many segments commits many pages.
-      if (!CommitBeside(tx, QStringLiteral("Merge Relatives"))) return NoteFailure(held, "commit"), false;
-      outcome = MergeOutcome::Merged;
       return true;
     };
     const bool ok = run();
     if (!ok || held.Any()) {
+      tx.reset();  // rolled back, keeping the error
       error = held.Any() ? held.First() : db.LastError();
       if (!error.IsError()) error = {-1, QStringLiteral("merge failed")};
     }
   }
   if (error.IsError()) {
     FileMethods::myDatabaseException(QString(), error, false);
-    return MergeOutcome::Failed;
+    return then(MergeOutcome::Failed);
   }
-  return outcome;
+  if (!tx) return then(MergeOutcome::Refused);
+  // A merge of a relative with many segments commits many pages.
+  CommitBeside(std::move(tx), QStringLiteral("Merge Relatives"), [then = std::move(then)](bool committed) {
+    if (committed) return then(MergeOutcome::Merged);
+    DatabaseError failed = Db() ? Db()->LastError() : DatabaseError{};
+    if (!failed.IsError()) failed = {-1, QStringLiteral("commit failed")};
+    FileMethods::myDatabaseException(QString(), failed, false);
+    then(MergeOutcome::Failed);
+  });
 }
 
 // ------------------------------------------------------ the moving steps

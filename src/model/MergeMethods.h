@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One merge field: a Relatives column, "ResearchNotes" or "Ahnentafel".
@@ -55,10 +56,12 @@ enum class MergeOutcome {
 };
 
 // The whole merge in one transaction, committed beside the window
-// (CommitBeside). A failed step, a failed read, or a service that reports
-// failure rolls everything back, and the first error is reported once with
-// an empty context. The pages' lists are left to the caller.
-MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice);
+// (CommitBeside): then(outcome) follows once the commit has returned, or at
+// once when nothing is committed. A failed step, a failed read, or a
+// service that reports failure rolls everything back, and the first error
+// is reported once with an empty context. The pages' lists are left to the
+// caller.
+void MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice, std::function<void(MergeOutcome)> then);
 
 // The moving steps, for use inside MergeRelatives' transaction: false when
 // the step failed (the caller rolls back). The mode-dependent ones do

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "common/FileMethods.h"
@@ -209,24 +210,29 @@ void ResetDefaults() {
   app.Options = std::move(fresh);
 }
 
-bool ClassifyPrimaryKeys() {
-  Application& app = App();
-  if (!OpenDb()) return false;
-  Transaction tx(*Db());
+void ClassifyPrimaryKeys(std::function<void(bool)> then) {
+  if (!OpenDb()) return then(false);
+  auto fail = [](const DatabaseError& error) {
+    FileMethods::myDatabaseException(QStringLiteral("SetupPrimaryKeys"), error, false);
+  };
+  auto tx = std::make_unique<Transaction>(*Db());
   // Only the keys whose mark changes are written: on a large project the
   // rewrite of every row held the window for a quarter of a second.
-  const bool ok = tx.IsActive() &&
+  const bool ok = tx->IsActive() &&
                   Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
                                                "and isPrimaryKey is not 0")) &&
                   Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
-                                               "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1")) &&
-                  CommitBeside(tx, QStringLiteral("Setup Primary Keys"));
+                                               "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1"));
   if (!ok) {
     const DatabaseError error = Db()->LastError();
-    tx.Rollback();
-    FileMethods::myDatabaseException(QStringLiteral("SetupPrimaryKeys"), error, false);
+    tx.reset();
+    fail(error);
+    return then(false);
   }
-  return ok;
+  CommitBeside(std::move(tx), QStringLiteral("Setup Primary Keys"), [fail, then = std::move(then)](bool committed) {
+    if (!committed) fail(Db() ? Db()->LastError() : DatabaseError{});
+    then(committed);
+  });
 }
 
 }  // namespace PreferenceList

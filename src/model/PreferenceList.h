@@ -4,6 +4,7 @@
 // into App().Options (or the two application flags of the list).
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,9 @@ void ResetDefaults();
 
 // Marks every match key by its form: one holding a blank (U+0020) is taken
 // for a name and becomes secondary, every other key primary. One
-// transaction, committed beside the window (CommitBeside); false after a
-// database error (reported, nothing changed).
-bool ClassifyPrimaryKeys();
+// transaction, committed beside the window (CommitBeside); then(done)
+// follows once the commit has returned, done false after a database error
+// (reported, nothing changed).
+void ClassifyPrimaryKeys(std::function<void(bool)> then);
 
 }  // namespace PreferenceList

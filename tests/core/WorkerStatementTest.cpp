@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <atomic>
 #include <future>
+#include <memory>
 
 #include <sqlcipher/sqlite3.h>
 
 #include "TestSupport.h"
+#include "core/App.h"
 #include "core/CommitBeside.h"
 #include "core/CooperativeTask.h"
 #include "core/Database.h"
@@ -250,11 +253,13 @@ TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
         return 0;
       },
       &seen);
+  auto commit = [](std::unique_ptr<Transaction> tx) {
+    return AnswerOf([&tx](auto then) { CommitBeside(std::move(tx), "Command", then); }, false);
+  };
   {
-    Transaction tx(db);
+    auto tx = std::make_unique<Transaction>(db);
     ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
-    EXPECT_TRUE(CommitBeside(tx, "Command"));
-    EXPECT_FALSE(tx.IsActive());
+    EXPECT_TRUE(commit(std::move(tx)));
   }
   EXPECT_EQ(seen.beside, 1);
   EXPECT_EQ(seen.inPlace, 0);
@@ -265,9 +270,9 @@ TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
   // Inside another transaction: the release of its savepoint, in place.
   ASSERT_TRUE(db.Begin());
   {
-    Transaction inner(db);
+    auto inner = std::make_unique<Transaction>(db);
     ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (2)"));
-    EXPECT_TRUE(CommitBeside(inner, "Command"));
+    EXPECT_TRUE(commit(std::move(inner)));
   }
   EXPECT_EQ(db.TransactionDepth(), 1);
   ASSERT_TRUE(db.Commit());
@@ -277,9 +282,9 @@ TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
   // A task under way: in place.
   {
     TaskUnderWay task(TaskKind::Import);
-    Transaction tx(db);
+    auto tx = std::make_unique<Transaction>(db);
     ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (3)"));
-    EXPECT_TRUE(CommitBeside(tx, "Command"));
+    EXPECT_TRUE(commit(std::move(tx)));
   }
   EXPECT_EQ(seen.beside, 1);
   EXPECT_EQ(seen.inPlace, 2);
@@ -290,16 +295,73 @@ TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
   ASSERT_TRUE(db.Execute("CREATE TABLE C (P INTEGER REFERENCES P(Id) DEFERRABLE INITIALLY DEFERRED)"));
   ASSERT_TRUE(db.Execute("PRAGMA foreign_keys = ON"));
   {
-    Transaction tx(db);
+    auto tx = std::make_unique<Transaction>(db);
     ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (4)"));
     ASSERT_TRUE(db.Execute("INSERT INTO C (P) VALUES (9)"));
-    EXPECT_FALSE(CommitBeside(tx, "Command"));
+    EXPECT_FALSE(commit(std::move(tx)));
     EXPECT_EQ(db.ErrorMessage(), "FOREIGN KEY constraint failed");
   }
   EXPECT_FALSE(db.IsLent());
   EXPECT_EQ(db.TransactionDepth(), 0);
   EXPECT_EQ(Rows(), 3);
   sqlite3_commit_hook(db.Handle(), nullptr, nullptr);
+}
+
+// The caller goes back to the event loop while the commit runs: the window
+// takes its events meanwhile, the project held and the status line saying
+// so, and what follows the commit runs once, after it has returned.
+TEST_F(WorkerStatementTest, WhatFollowsACommandsCommitRunsOnceAfterItFromTheEventLoop) {
+  // The commit waits in its hook until the window's thread has had a turn.
+  struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+  } gate;
+  sqlite3_commit_hook(
+      db.Handle(),
+      [](void* p) {
+        static_cast<Gate*>(p)->opened.wait();
+        return 0;
+      },
+      &gate);
+  struct StatusLine : MainHooks {
+    void SetStatus(const QString& text) override { shown = text; }
+    QString shown;
+  } line;
+  const QString& status = line.shown;
+  App().SetMainHooks(&line);
+  auto tx = std::make_unique<Transaction>(db);
+  ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
+  int followed = 0;
+  bool answer = false, heldMeanwhile = false, turned = false;
+  QString statusMeanwhile;
+  CommitBeside(std::move(tx), "Command", [&](bool ok) {
+    ++followed;
+    answer = ok;
+  });
+  // Back here at once, the commit still under way.
+  EXPECT_EQ(followed, 0);
+  EXPECT_TRUE(db.IsLent());
+  QTimer::singleShot(0, [&] {
+    turned = true;
+    heldMeanwhile = App().ImportLocked();
+    statusMeanwhile = status;
+    gate.open.set_value();
+  });
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return followed > 0; }));
+  EXPECT_TRUE(turned);
+  EXPECT_TRUE(heldMeanwhile);
+  EXPECT_EQ(statusMeanwhile, "Command :  Saving changes...");
+  EXPECT_TRUE(answer);
+  // Once only, and the window is as before.
+  QTimer::singleShot(50, [] {});
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(followed, 1);
+  EXPECT_EQ(status, "");
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(db.IsLent());
+  EXPECT_EQ(Rows(), 1);
+  sqlite3_commit_hook(db.Handle(), nullptr, nullptr);
+  App().SetMainHooks(nullptr);
 }
 
 TEST_F(WorkerStatementTest, WhenTheSystemGivesNoThreadATaskStillEndsWithItsWorkDone) {

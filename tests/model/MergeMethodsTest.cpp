@@ -9,6 +9,11 @@ using namespace MergeMethods;
 
 namespace {
 
+// The merge's outcome, once what follows its commit has run.
+MergeOutcome Merge(qint64 from, qint64 to, const MergeChoice& choice) {
+  return AnswerOf([&](auto then) { MergeRelatives(from, to, choice, then); }, MergeOutcome::Refused);
+}
+
 // Two records of one person: F (source 1, deleted by the merge) and T
 // (source 2, kept), with a third party X, a relative Y only F shares DNA
 // with, and two profiles whose own relatives are own1 and own2.
@@ -147,7 +152,7 @@ class MergeMethodsTest : public SegmentFixture {
 TEST_F(MergeMethodsTest, SamePersonMovesEverythingAndKeepsTheResearchersMarks) {
   Populate();
   const auto before = DigestTables();
-  ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
+  ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
   const auto after = DigestTables();
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_EQ(ChangedTables(before, after),
@@ -217,7 +222,7 @@ TEST_F(MergeMethodsTest, SamePersonTotalsFollowTheKeptSegments) {
   Totals(F, own1, 8.2, 1, 8.2, 1);
   Totals(T, own2, 20, 2, 15, 2);
   Totals(F, own2, 30, 4, 12, 1);
-  ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
+  ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
   const QString sql =
       "Select round(cMs, 1) || ' ' || NumSegments || ' ' || round(LargestSegment, 1) from ICWs where RelativeId1 = ? "
       "and RelativeId2 = ?";
@@ -260,7 +265,7 @@ TEST_F(MergeMethodsTest, AWidenedSegmentTakesTheMarksItsKeptLinkLacks) {
     }
     const QStringList g = parts(c.going);
     SegmentLink(p1, Segment(F, own1, 7, 20, 45.6, 30, 1), F, g[0], g[1], g[2] == "1");
-    ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
+    ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
     EXPECT_EQ(Value("Select StartPoint || '-' || EndPoint from Matches where Id = ?", {kept}), "12.3-45.6");
     EXPECT_EQ(Value("Select Side || '/' || GroupName || '/' || isConfirmed from ProfileToMatches where MatchId = ? "
                     "and ProfileId = ?",
@@ -285,7 +290,7 @@ TEST_F(MergeMethodsTest, OtherMovesOnlyKeysAndLeavesTheKeptRelativesDnaAlone) {
   };
   const QString kept = picture();
   const QString keptSource = Value("Select DataSource from Relatives where Id = ?", t);
-  ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::Other)), MergeOutcome::Merged);
+  ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::Other)), MergeOutcome::Merged);
   EXPECT_EQ(picture(), kept);
   EXPECT_EQ(Value("Select DataSource from Relatives where Id = ?", t), keptSource);
   EXPECT_EQ(Value("Select group_concat(MatchKey || ':' || isPrimaryKey, ',') from (Select * from MatchKeys where "
@@ -316,7 +321,7 @@ TEST_F(MergeMethodsTest, FieldsAreReplacedOrJoinedAndNotesArriveWithAHeader) {
     Set(F, c.field, c.from);
     Set(T, "ContactEmail", "b@x.org; a@x.org");
     Set(F, "ContactEmail", "a@x.org;c@x.org");
-    ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson, {c.field})), MergeOutcome::Merged);
+    ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::SamePerson, {c.field})), MergeOutcome::Merged);
     EXPECT_EQ(Value(QStringLiteral("Select %1 from Relatives where Id = ?").arg(c.field), {T}), c.stored);
     // Contact Email is joined although it was not ticked.
     EXPECT_EQ(Value("Select ContactEmail from Relatives where Id = ?", {T}), "a@x.org;b@x.org;c@x.org");
@@ -329,7 +334,7 @@ TEST_F(MergeMethodsTest, FieldsAreReplacedOrJoinedAndNotesArriveWithAHeader) {
   Note(F, "", "2021-02-01", "2021-02-01");
   Note(F, "third", "2021-03-01", "2021-03-05");
   Note(T, "mine", "2020-01-01", "2020-01-01");
-  ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson, {"ResearchNotes"})), MergeOutcome::Merged);
+  ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::SamePerson, {"ResearchNotes"})), MergeOutcome::Merged);
   EXPECT_EQ(Value("Select group_concat(ResearchNotes || '@' || DateCreated || '/' || DateUpdated, '|') from (Select * "
                   "from RelativeNotes where RelativeId = ? Order By Id)",
                   {T}),
@@ -357,7 +362,7 @@ TEST_F(MergeMethodsTest, TheAncestorsRowDecidesWhoseAhnentafelStays) {
     Ancestor(T, 3, "Mother");
     QStringList ticked;
     if (c.ticked) ticked << "Ahnentafel";
-    ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::Other, ticked)), MergeOutcome::Merged);
+    ASSERT_EQ(Merge(F, T, Choice(MergeChoice::Mode::Other, ticked)), MergeOutcome::Merged);
     EXPECT_EQ(Value("Select group_concat(Seq || ':' || Name || ':' || GroupName, ',') from (Select * from Ahnentafels "
                     "where RelativeId = ? Order By Seq)",
                     {T}),
@@ -369,10 +374,10 @@ TEST_F(MergeMethodsTest, TheAncestorsRowDecidesWhoseAhnentafelStays) {
 TEST_F(MergeMethodsTest, RefusedMergesWriteNothing) {
   Populate();
   const auto before = DigestTables();
-  EXPECT_EQ(MergeRelatives(T, T, Choice(MergeChoice::Mode::SamePerson, {"Ahnentafel"})), MergeOutcome::Refused);
-  EXPECT_EQ(MergeRelatives(own1, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
-  EXPECT_EQ(MergeRelatives(999999, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
-  EXPECT_EQ(MergeRelatives(F, 999999, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
+  EXPECT_EQ(Merge(T, T, Choice(MergeChoice::Mode::SamePerson, {"Ahnentafel"})), MergeOutcome::Refused);
+  EXPECT_EQ(Merge(own1, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
+  EXPECT_EQ(Merge(999999, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
+  EXPECT_EQ(Merge(F, 999999, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Refused);
   EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
   EXPECT_TRUE(messages->shown.empty());
 }
@@ -395,14 +400,14 @@ TEST_F(MergeMethodsTest, AFailureAtAnyStepRollsEverythingBack) {
                                   .arg(QLatin1String(step))));
     const auto before = DigestTables();
     messages->shown.clear();
-    EXPECT_EQ(MergeRelatives(F, T, all), MergeOutcome::Failed);
+    EXPECT_EQ(Merge(F, T, all), MergeOutcome::Failed);
     EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
     ASSERT_EQ(messages->Texts(), QStringList({" Database Error: injected"}));
     EXPECT_EQ(Db()->TransactionDepth(), 0);
     ASSERT_TRUE(Db()->Execute("DROP TRIGGER injected"));
   }
   // And without a trigger the same merge goes through.
-  EXPECT_EQ(MergeRelatives(F, T, all), MergeOutcome::Merged);
+  EXPECT_EQ(Merge(F, T, all), MergeOutcome::Merged);
   EXPECT_EQ(RowsNamingF(), 0);
 }
 

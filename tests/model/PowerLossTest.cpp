@@ -240,7 +240,9 @@ TEST_P(PowerLossTest, AMergeOfTwoRelativesLeavesTheProjectBeforeOrAfterIt) {
     MergeChoice same;
     same.mode = MergeChoice::Mode::SamePerson;
     same.Ticked = {"FamilyLocations"};
-    EXPECT_EQ(MergeMethods::MergeRelatives(relatives[1], relatives[2], same), MergeMethods::MergeOutcome::Merged);
+    EXPECT_EQ(AnswerOf([&](auto then) { MergeMethods::MergeRelatives(relatives[1], relatives[2], same, then); },
+                       MergeMethods::MergeOutcome::Failed),
+              MergeMethods::MergeOutcome::Merged);
     EXPECT_EQ(Count("Select count(*) from Relatives"), kRelatives);  // the profile's own, less the merged one
   });
 }

@@ -180,7 +180,7 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
                                .Set("isPrimaryKey", !primary));
   for (int run = 0; run < 2; ++run) {
     const int changes = sqlite3_total_changes(db.Handle());
-    ASSERT_TRUE(PreferenceList::ClassifyPrimaryKeys());
+    ASSERT_TRUE(AnswerOf([](auto then) { PreferenceList::ClassifyPrimaryKeys(then); }, false));
     // Only the marks that change are written.
     EXPECT_EQ(sqlite3_total_changes(db.Handle()) - changes, run == 0 ? 6 : 0);
     for (const auto& [key, primary] : keys) {
@@ -196,7 +196,7 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
       db.Execute("CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys WHEN new.MatchKey = 'ABC123' "
                  "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   db.Execute("Update MatchKeys set isPrimaryKey = 1 where MatchKey = 'John Smith'");
-  EXPECT_FALSE(PreferenceList::ClassifyPrimaryKeys());
+  EXPECT_FALSE(AnswerOf([](auto then) { PreferenceList::ClassifyPrimaryKeys(then); }, true));
   EXPECT_EQ(db.Select("Select isPrimaryKey from MatchKeys where MatchKey = 'John Smith'")->ColumnAt(0).IntegerValue(),
             1);
   EXPECT_TRUE(messages->Texts().last().startsWith("SetupPrimaryKeys"));

@@ -248,6 +248,7 @@ TEST_F(ImportStartTest, SegmentQuestionAndPastedRecordCount) {
   EXPECT_EQ(page->Engine().TotalRecords, 100);
   page->Task().RunToEnd();
   page->DeliverUpdates();
+  RunEventLoopToTheEnd();
   EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey like 'P-%'"), 101);
   EXPECT_TRUE(BarShown());
 }
@@ -290,6 +291,7 @@ TEST_F(ImportStartTest, MenuCommandPreparesTheLogFile) {
   EXPECT_FALSE(page->Engine().LogFileAvailable);
   page->Task().RunToEnd();
   page->DeliverUpdates();
+  RunEventLoopToTheEnd();
   EXPECT_EQ(Count("Select count(*) from ImportList"), 0);  // the template records no imports
   EXPECT_EQ(page->ErrorList()->RowCount(), 1);             // the tally still counts
 }
@@ -336,6 +338,7 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   page->Task().RunToEnd();
   page->ImportData_UserInterfaceUpdate(
       {{{"Finish", true}, {"UpdateType", ""}}, {{"Aborted", true}}, {{"PauseImport", true}}});
+  RunEventLoopToTheEnd();
   EXPECT_EQ(trailers(), 1);
   EXPECT_TRUE(BarShown());
   EXPECT_EQ(Count("Select count(*) from ImportList"), 2);
@@ -351,6 +354,7 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   EXPECT_GT(engine.ImportStarted, before);
   messages->yesNoAnswers = {true};
   page->ImportData_UserInterfaceUpdate({{{"PauseImport", true}}});
+  RunEventLoopToTheEnd();
   EXPECT_FALSE(page->isEndPending());
   EXPECT_FALSE(page->Task().isRunning());
   EXPECT_FALSE(App().ImportLocked());
@@ -367,6 +371,7 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   page->StartImport("Tool", "Shared");
   page->Task().RunToEnd();
   page->DeliverUpdates();
+  RunEventLoopToTheEnd();
   EXPECT_EQ(page->Status()->text(), "Import complete");
   EXPECT_EQ(list->SourceList()->currentIndex(), 1);
 }
@@ -422,9 +427,10 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
       "T-1,1,Ida Lund,,,1900,,,\r\nT-1,2,,Olaf,Lund,1870,,,\r\nT-1,3,,Kari,Berg,1875,,,\r\n");
   page->StartImport("Tool", "Trees");
   page->Task().RunToEnd();
-  // The end step names them before it returns: no slice of a routine runs
+  // The end step names them before it ends: no slice of a routine runs
   // after it, and nothing is posted to the status line.
   page->DeliverUpdates();
+  RunEventLoopToTheEnd();
   EXPECT_FALSE(page->isEndPending());
   EXPECT_EQ(group(imported), "Lund-Berg");
   EXPECT_EQ(group(unlocked), "Hall-Moore");

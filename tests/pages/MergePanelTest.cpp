@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include "../model/MergeTestSupport.h"
 #include "CommitWatch.h"
@@ -62,6 +63,13 @@ class MergePanelTest : public ProjectShellTest {
     ASSERT_EQ(panel->MergeTo, kept);
     if (candidate >= 0) SelectTagged(panel->MergeFromList, candidate);
     QApplication::processEvents();
+  }
+  // The project is no longer held by the merge's commit beside the window,
+  // and what follows it has run.
+  static bool CommitEnded() { return !App().ImportLocked(); }
+  void ClickMerge() {
+    Click(panel->btnMergeRelatives);
+    ASSERT_TRUE(TurnEventLoopUntil(CommitEnded));
   }
   static void SelectTagged(ui::ListBox* list, qint64 id) {
     for (int r = 0; r < list->RowCount(); ++r)
@@ -178,10 +186,10 @@ TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameM
   EXPECT_EQ(panel->MergeFrom, f2);
   // A merge into itself or of a profile's own record writes nothing.
   panel->MergeFrom = T;
-  EXPECT_FALSE(panel->MergeTheseTwo());
+  EXPECT_FALSE(AnswerOf([&](auto then) { panel->MergeTheseTwo(then); }, true));
   panel->MergeFrom = own;
   panel->FromRelative = Db()->Select("Select * from Relatives where Id = ?", {own});
-  EXPECT_FALSE(panel->MergeTheseTwo());
+  EXPECT_FALSE(AnswerOf([&](auto then) { panel->MergeTheseTwo(then); }, true));
   EXPECT_EQ(Count("Select count(*) from Relatives"), 4);
 }
 
@@ -219,7 +227,7 @@ TEST_F(MergePanelTest, TheMergedNoteIsWhatTheNotesShow) {
     Open({T, F}, T, F);
     EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {T}), oldEmptyPage ? 1 : 0);
     if (!Ticked("ResearchNotes")) ClickTick("ResearchNotes");
-    Click(panel->btnMergeRelatives);
+    ClickMerge();
     ASSERT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
     const QString merged = "*** Merged from Ann Smith ***\nWrote to Ann in May.";
     EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ? and ResearchNotes = ?", {T, merged}), 1);
@@ -248,7 +256,7 @@ TEST_F(MergePanelTest, TheEmptyNotesPageWaitsForTheNotesTab) {
 TEST_F(MergePanelTest, MergeFoldsTheCandidateAndReloadsTheKeptRelative) {
   Set(F, "ContactName", "Ann");
   Open({T, F}, T, F);
-  Click(panel->btnMergeRelatives);
+  ClickMerge();
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and ContactName = 'Ann' and DataSource = 0", {T}), 1);
@@ -261,26 +269,37 @@ TEST_F(MergePanelTest, MergeFoldsTheCandidateAndReloadsTheKeptRelative) {
 
   // Without a candidate the button only reloads the page.
   const auto before = DigestTables();
-  Click(panel->btnMergeRelatives);
+  ClickMerge();
   panel->ResetMergeForm();
-  Click(panel->btnMergeRelatives);
+  ClickMerge();
   EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
 }
 
 // The merge's commit runs beside the window, which paints on, inert, and
-// says so; the outcome is that of the merge.
+// says so; the click returns to the event loop meanwhile, and the merge's
+// lists change once, after the commit. The outcome is that of the merge.
 TEST_F(MergePanelTest, TheMergeCommitsBesideTheWindow) {
   Set(F, "ContactName", "Ann");
   Open({T, F}, T, F);
   QString status;
-  bool pageEnabled = true, menuEnabled = true, lent = false;
+  bool pageEnabled = true, menuEnabled = true, lent = false, clicking = false, lookedInTheClick = true;
   CommitWatch watch([&] {
     status = frame->Status()->text();
     pageEnabled = page->isEnabled();
     menuEnabled = frame->MenuBar()->isEnabled();
     lent = Db()->IsLent();
+    lookedInTheClick = clicking;
   });
+  QSignalSpy deleted(&App().Events(), &ProjectEvents::RelativeDeleted);
+  clicking = true;
   Click(panel->btnMergeRelatives);
+  clicking = false;
+  EXPECT_EQ(deleted.count(), 0);
+  EXPECT_TRUE(App().ImportLocked());
+  ASSERT_TRUE(TurnEventLoopUntil(CommitEnded));
+  EXPECT_FALSE(lookedInTheClick);
+  ASSERT_EQ(deleted.count(), 1);
+  EXPECT_EQ(deleted.at(0).at(0).toLongLong(), F);
   EXPECT_EQ(watch.beside, 1);
   EXPECT_EQ(watch.onWindowThread, 0);
   ASSERT_TRUE(watch.Looked());
@@ -305,7 +324,7 @@ TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {
   ASSERT_TRUE(Db()->Execute(
       "CREATE TEMP TRIGGER injected BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'injected'); END"));
   const auto before = DigestTables();
-  Click(panel->btnMergeRelatives);
+  ClickMerge();
   EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
   EXPECT_EQ(messages->Texts(), QStringList({" Database Error: injected"}));
   EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T, F}));
@@ -366,13 +385,14 @@ TEST_F(MergePanelTest, AutoMergeAndAKeptRelativeThatIsGone) {
   Set(F, "MaternalHaplogroup", "H1a");
   panel->AutoMerge(Db()->Select("Select * from Relatives where Id = ?", {F}),
                    Db()->Select("Select * from Relatives where Id = ?", {T}));
+  ASSERT_TRUE(TurnEventLoopUntil(CommitEnded));
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and MaternalHaplogroup = 'H1a'", {T}), 1);
 
   panel->LoadToRelative(F, QString(), -1);
   EXPECT_EQ(panel->MergeTo, -1);
   EXPECT_EQ(panel->FieldListBox->RowCount(), 0);
-  EXPECT_FALSE(panel->MergeTheseTwo());
+  EXPECT_FALSE(AnswerOf([&](auto then) { panel->MergeTheseTwo(then); }, true));
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ class SettingsListTest : public ImportWindowTest {
     App().UseResizeMyControls = false;
     ImportWindowTest::TearDown();
   }
+  // The set-up's answer, once what follows its commit has run.
+  bool SetupPrimaryKeys() {
+    return AnswerOf([this](auto then) { panel->SetupPrimaryKeys(then); }, false);
+  }
   int RowOf(qint64 key) const {
     for (int r = 0; r < list->RowCount(); ++r)
       if (list->RowTag(r).toLongLong() == key) return r;
@@ -378,11 +382,11 @@ TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
     return Db()->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")->ColumnAt(0).IntegerValue();
   };
   messages->yesNoAnswers = {false};
-  EXPECT_FALSE(panel->SetupPrimaryKeys());
+  EXPECT_FALSE(SetupPrimaryKeys());
   EXPECT_EQ(messages->shown.back().title, "Setup Primary Keys");
   EXPECT_EQ(primary(), 1);
   messages->yesNoAnswers = {true};
-  EXPECT_TRUE(panel->SetupPrimaryKeys());
+  EXPECT_TRUE(SetupPrimaryKeys());
   EXPECT_EQ(primary(), 0);
 }
 
@@ -410,7 +414,7 @@ TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
       menuEnabled = frame->MenuBar()->isEnabled();
     });
     messages->yesNoAnswers = {true};
-    EXPECT_TRUE(panel->SetupPrimaryKeys());
+    EXPECT_TRUE(SetupPrimaryKeys());
     EXPECT_EQ(watch.beside, 1);
     EXPECT_EQ(watch.onWindowThread, 0);
     EXPECT_TRUE(watch.Looked());
@@ -432,7 +436,7 @@ TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
   const QString before = marks();
   messages->shown.clear();
   messages->yesNoAnswers = {true};
-  EXPECT_FALSE(panel->SetupPrimaryKeys());
+  EXPECT_FALSE(SetupPrimaryKeys());
   EXPECT_EQ(marks(), before);
   const QStringList errors = messages->Texts().filter("Database Error");
   EXPECT_EQ(errors, QStringList{"SetupPrimaryKeys Database Error: FOREIGN KEY constraint failed"});

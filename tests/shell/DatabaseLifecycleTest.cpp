@@ -1998,7 +1998,9 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
     EXPECT_EQ(ProfileNamesIn(a, app.eKey), QStringList{"Ann"});
     // Work that writes is refused with the same words; the saves that
     // happen on their own are silent.
-    EXPECT_EQ(MergeMethods::MergeRelatives(pat, sam, {}), MergeMethods::MergeOutcome::Refused);
+    EXPECT_EQ(AnswerOf([&](auto then) { MergeMethods::MergeRelatives(pat, sam, {}, then); },
+                       MergeMethods::MergeOutcome::Merged),
+              MergeMethods::MergeOutcome::Refused);
     SettingsMethods::SaveSettings();
     app.SaveSources();
     DatabaseFiles::MainWindowClosing();

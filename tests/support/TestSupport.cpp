@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <csignal>
 
 #include "core/App.h"
@@ -100,4 +102,17 @@ qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra
 
 void WaitForFileCheck() {
   while (App().FileCheckRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool TurnEventLoopUntil(const std::function<bool()>& done) {
+  QElapsedTimer waited;
+  waited.start();
+  // Wakes the wait when nothing else would.
+  QTimer wake;
+  wake.start(50);
+  while (!done()) {
+    if (waited.elapsed() > 60000) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <gtest/gtest.h>
+
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "CurrentProfileSeam.h"
 #include "core/Messages.h"
@@ -91,3 +96,20 @@ qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra
 // Turns the event loop until the check of the whole file that an open after
 // an unclean end started beside the window has ended (it may show a message).
 void WaitForFileCheck();
+
+// Turns the event loop until done() holds, as after work beside the window
+// has returned and what follows it has run. False when it still did not
+// after a minute, so that a test fails instead of hanging.
+bool TurnEventLoopUntil(const std::function<bool()>& done);
+
+// Starts work that answers through a continuation, start(then), and turns
+// the event loop until then(answer) has been called; the answer, or
+// otherwise when none came within a minute (the test fails then).
+template <typename T, typename Start>
+T AnswerOf(Start&& start, T otherwise) {
+  auto answer = std::make_shared<std::optional<T>>();
+  start([answer](T a) { *answer = a; });
+  const bool came = TurnEventLoopUntil([&answer] { return answer->has_value(); });
+  EXPECT_TRUE(came) << "no answer came";
+  return answer->value_or(otherwise);
+}

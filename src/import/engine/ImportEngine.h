@@ -180,7 +180,9 @@ class ImportEngine {
   void ForgetStoredSegments();
 
   // ---- The import log
-  void AddToLog(const QString& message, const QString& line, int kind, qint64 number);
+  // then follows: for the trailer once its history row has been committed
+  // beside the window, for every other entry at once.
+  void AddToLog(const QString& message, const QString& line, int kind, qint64 number, std::function<void()> then = {});
   void WriteToLog(const QString& text, int kind);
   qint64 CheckForErrors() const;
   // The outcomes that say a record was stored ("Added", "Updated", ...).
@@ -190,8 +192,8 @@ class ImportEngine {
   void KeepStoredCounts();
   void DropUncommittedCounts();
   // Adds the import-history row (when a profile is current and the
-  // template records imports).
-  void WriteImportList(const QString& title, qint64 added, qint64 minutes);
+  // template records imports); then follows once it has been committed.
+  void WriteImportList(const QString& title, qint64 added, qint64 minutes, std::function<void()> then);
   // The full path of Import_Logfile.csv.
   static QString LogFilePath();
   // A record line's value: line breaks to ";", a formula-like text made

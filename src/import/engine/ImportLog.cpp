@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -80,7 +84,9 @@ void ImportEngine::WriteToLog(const QString& text, int kind) {
   }
 }
 
-void ImportEngine::AddToLog(const QString& message, const QString& line, int kind, qint64 number) {
+void ImportEngine::AddToLog(const QString& message, const QString& line, int kind, qint64 number,
+                            std::function<void()> then) {
+  QString listed;  // the trailer's import-history row, written last
   try {
     switch (kind) {
       case LogHeader:
@@ -108,9 +114,9 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
         }
         static const char* const kQuiet[] = {"Merged", "Updated", "Duplicate", "Ahnentafel Locked"};
         if (message.isEmpty()) break;
-        for (const char* q : kQuiet) {
-          if (Same(message, QLatin1String(q))) return;
-        }
+        if (std::any_of(std::begin(kQuiet), std::end(kQuiet),
+                        [&message](const char* q) { return Same(message, QLatin1String(q)); }))
+          break;
         QString text = ToLogValue(message);
         // A record without fields is the message alone.
         if (!line.isEmpty()) {
@@ -131,14 +137,15 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
             else if (Same(line, QStringLiteral("Aborted"))) Hooks.SetStatus(QStringLiteral("Import aborted"));
           }
         }
-        if (!ImportTitle.isEmpty()) WriteImportList(ImportTitle, RecordsAdded, number);
-        ImportTitle.clear();
+        listed = std::exchange(ImportTitle, QString());
         break;
       }
       default: break;
     }
   } catch (const std::exception&) {
   }
+  if (!listed.isEmpty()) return WriteImportList(listed, RecordsAdded, number, std::move(then));
+  if (then) then();
 }
 
 bool ImportEngine::isStoredOutcome(const QString& message) {
@@ -177,21 +184,31 @@ void ImportEngine::DropUncommittedCounts() {
   RecordsAdded = committedAdded_;
 }
 
-void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
+void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes, std::function<void()> then) {
+  auto after = [&then] {
+    if (then) then();
+  };
   const auto& p = ImportProfile;
-  if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
-  if (!Db() || !App().isConnected) return;
+  if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return after();
+  if (!Db() || !App().isConnected) return after();
+  auto fail = [] { FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), Db()->LastError(), false); };
   // The import's end: under the user's journal mode the row's commit syncs
   // the file, which on a busy disk takes a second, so it runs beside the
   // window.
-  Transaction tx(*Db());
+  auto tx = std::make_unique<Transaction>(*Db());
   const qint64 id = Db()->AddRow(QStringLiteral("ImportList"), DatabaseRow()
                                                                    .Set("ProfileId", p->Id)
                                                                    .Set("TemplateName", title)
                                                                    .Set("ImportDate", DateTimeText())
                                                                    .Set("Added", added)
                                                                    .Set("ElapsedTime", minutes));
-  if (id < 0 || !CommitBeside(tx, QStringLiteral("Import"))) {
-    FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), Db()->LastError(), false);
+  if (id < 0) {
+    fail();
+    tx.reset();
+    return after();
   }
+  CommitBeside(std::move(tx), QStringLiteral("Import"), [fail, then = std::move(then)](bool committed) {
+    if (!committed && Db()) fail();
+    if (then) then();
+  });
 }

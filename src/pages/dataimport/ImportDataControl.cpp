@@ -424,7 +424,16 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   const qint64 seconds = e.StartTime.isValid() ? e.StartTime.secsTo(QDateTime::currentDateTime()) : 0;
   const qint64 minutes = static_cast<qint64>(1.0 + static_cast<double>(seconds) / 60.0);
   status_->setText(QStringLiteral("Elapsed time:  ") + QString::number(minutes) + QStringLiteral(" minutes"));
-  e.AddToLog(QString(), outcome, StringFunctions::LogTrailer, minutes);
+  // The rest follows once the import's history row is stored.
+  QPointer<ImportDataControl> self(this);
+  ending_ = true;
+  e.AddToLog(QString(), outcome, StringFunctions::LogTrailer, minutes, [self] {
+    if (self) self->ProgressEnded();
+  });
+}
+
+void ImportDataControl::ProgressEnded() {
+  ImportEngine& e = *engine_;
   if (QWidget* w = window()) w->repaint();
   const QString table = e.CurrentTemplate ? e.CurrentTemplate->DatabaseTable : QString();
   // Trees the import left unlocked, anywhere in the database, get their names.
@@ -441,4 +450,5 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   DisplayImportLog();
   ToggleMenuBar();
   taskStatus_.End(ui::DefaultStatusText());
+  ending_ = false;
 }

@@ -91,9 +91,10 @@ class ImportDataControl : public PageContainer {
   void ImportData_UserInterfaceUpdate(const QList<QVariantMap>& data);
   // Hands the sets posted so far to the handler.
   void DeliverUpdates();
-  // The end step; runs once per import, whatever reaches it.
+  // The end step; runs once per import, whatever reaches it, and ends once
+  // the import's history row is stored.
   void ProgressEnd(const QString& outcome);
-  bool isEndPending() const { return endPending_; }
+  bool isEndPending() const { return endPending_ || ending_; }
 
   // The paste window while it is open (null otherwise).
   QPointer<CopyPaste> PasteWindow;
@@ -123,6 +124,9 @@ class ImportDataControl : public PageContainer {
   void btnShowLog_MouseUp();
 
  private:
+  // The end step's rest, once the import's history row is stored.
+  void ProgressEnded();
+
   ui::FramedRectangle* rectangle1_;
   ui::FramedRectangle* rectangle2_;
   ui::FramedRectangle* rectangle3_;
@@ -139,5 +143,6 @@ class ImportDataControl : public PageContainer {
   std::unique_ptr<ImportEngine> engine_;
   std::unique_ptr<ImportTask> task_;
   bool endPending_ = false;
+  bool ending_ = false;  // the end step waits for the history row's commit
   bool deliveryDue_ = false;
 };

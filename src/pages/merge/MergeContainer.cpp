@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <memory>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -424,24 +426,37 @@ MergeChoice MergeContainer::CurrentChoice() const {
   return c;
 }
 
-bool MergeContainer::MergeTheseTwo() {
+void MergeContainer::MergeTheseTwo(std::function<void(bool)> then) {
+  auto answer = [&then](bool merged) {
+    if (then) then(merged);
+  };
   if (FieldListBox->RowCount() == 0 || !ToRelative || ToRelative->AfterLastRow() || !FromRelative ||
       FromRelative->AfterLastRow())
-    return false;
+    return answer(false);
   const qint64 from = MergeFrom, to = MergeTo;
   // Never a relative into itself, nor a profile's own record away.
-  if (from == to || from < 0 || to < 0 || ProfileMethods::IsProfileRelative(from, false)) return false;
+  if (from == to || from < 0 || to < 0 || ProfileMethods::IsProfileRelative(from, false)) return answer(false);
   for (int r = 0; r < FieldListBox->RowCount(); ++r)
     if (FieldListBox->RowTag(r).toString() == QLatin1String("ContactEmail")) FieldListBox->SetCellCheck(r, 1, true);
   // The page takes no command while the merge's commit runs beside it.
-  ui::TaskStatus busy;
+  auto busy = std::make_shared<ui::TaskStatus>();
   QWidget* page = HostRelativePage();
-  busy.Begin(QString(), {}, PageHost::Instance(), page ? page : this);
-  const MergeMethods::MergeOutcome outcome = MergeMethods::MergeRelatives(from, to, CurrentChoice());
-  busy.End(QString());
-  if (outcome != MergeMethods::MergeOutcome::Merged) return false;
-  // Only a committed merge changes the lists.
-  Q_EMIT App().Events().RelativeDeleted(from);
+  busy->Begin(QString(), {}, PageHost::Instance(), page ? page : this);
+  QPointer<MergeContainer> self(this);
+  MergeMethods::MergeRelatives(from, to, CurrentChoice(),
+                               [self, busy, from, to, then = std::move(then)](MergeMethods::MergeOutcome outcome) {
+                                 busy->End(QString());
+                                 const bool merged = outcome == MergeMethods::MergeOutcome::Merged;
+                                 if (merged) {
+                                   // Only a committed merge changes the lists.
+                                   Q_EMIT App().Events().RelativeDeleted(from);
+                                   if (self) self->ShowMerged(from, to);
+                                 }
+                                 if (then) then(merged);
+                               });
+}
+
+void MergeContainer::ShowMerged(qint64 from, qint64 to) {
   RemoveRowsOf(MergeFromList, from);
   RemoveRowsOf(SearchResults, from);
   if (SearchResults) {
@@ -452,12 +467,12 @@ bool MergeContainer::MergeTheseTwo() {
       }
     }
   }
-  return true;
 }
 
 void MergeContainer::btnMergeRelatives_MouseUp() {
-  MergeTheseTwo();
-  if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeRecord(page->RelativeId, -1);
+  MergeTheseTwo([](bool) {
+    if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeRecord(page->RelativeId, -1);
+  });
 }
 
 void MergeContainer::AutoMerge(const RowSetPtr& from, const RowSetPtr& kept) {
@@ -465,8 +480,7 @@ void MergeContainer::AutoMerge(const RowSetPtr& from, const RowSetPtr& kept) {
   App().Main().SetWaitCursor(true);
   LoadToRelative(kept->Column(QStringLiteral("Id")).IntegerValue(), QString(), -1);
   LoadFromRelative(from->Column(QStringLiteral("Id")).IntegerValue());
-  MergeTheseTwo();
-  App().Main().SetWaitCursor(false);
+  MergeTheseTwo([](bool) { App().Main().SetWaitCursor(false); });
 }
 
 // ------------------------------------------------------------ candidates

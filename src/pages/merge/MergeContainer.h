@@ -5,6 +5,7 @@
 // The merge itself is MergeMethods::MergeRelatives, one transaction.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/Database.h"
@@ -85,9 +86,10 @@ class MergeContainer : public PageContainer {
   void LoadFromRelative(qint64 relativeId);
   // Resets the panel and loads the kept relative; text and row are unused.
   virtual void LoadToRelative(qint64 relativeId, const QString& text, qint64 row);
-  // Merges the candidate into the kept relative as the grid says; true when
-  // it was merged.
-  bool MergeTheseTwo();
+  // Merges the candidate into the kept relative as the grid says;
+  // then(merged) follows once the merge's commit has returned (at once when
+  // nothing is merged), after the lists have dropped the candidate.
+  void MergeTheseTwo(std::function<void(bool)> then = {});
   virtual void ResetMergeForm();
   // Shows the relative page's merge tab with the relatives, in this order,
   // as its search results, from which the merge is chosen.
@@ -106,4 +108,7 @@ class MergeContainer : public PageContainer {
  private:
   // Column 3 from the kept record, in normal weight, and the box clear.
   void RestoreKeptValue(int row);
+  // The lists after a committed merge: the from relative gone, the kept one
+  // chosen in the search results.
+  void ShowMerged(qint64 from, qint64 to);
 };

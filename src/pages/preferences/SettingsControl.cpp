@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <memory>
 
 #include "core/App.h"
 #include "core/Messages.h"
@@ -179,8 +180,11 @@ bool SettingsControl::EnableWindowResizing(bool withoutQuestionWhileOn) {
   return false;
 }
 
-bool SettingsControl::SetupPrimaryKeys() {
-  if (App().RefuseWhenReadOnly()) return false;
+void SettingsControl::SetupPrimaryKeys(std::function<void(bool)> then) {
+  auto answer = [&then](bool done) {
+    if (then) then(done);
+  };
+  if (App().RefuseWhenReadOnly()) return answer(false);
   if (!Utilities::YesNo(this, QStringLiteral("Setup Primary Keys"),
                         QStringLiteral("Do you want to set up primary keys for Relative records?  Any key containing a "
                                        "space is assumed to be a name and will be considered a secondary key.  You can "
@@ -188,15 +192,16 @@ bool SettingsControl::SetupPrimaryKeys() {
                                        "clicking on it in the Match key list."),
                         QStringLiteral("If yes, data imports will only process the data associated with the primary "
                                        "key.")))
-    return false;
+    return answer(false);
   // The page takes no command while the commit runs beside it.
-  ui::TaskStatus busy;
+  auto busy = std::make_shared<ui::TaskStatus>();
   PageHost* frame = PageHost::Instance();
   QWidget* page = frame ? frame->OptionsPage() : nullptr;
-  busy.Begin(QString(), {}, frame, page ? page : this);
-  const bool done = PreferenceList::ClassifyPrimaryKeys();
-  busy.End(QString());
-  return done;
+  busy->Begin(QString(), {}, frame, page ? page : this);
+  PreferenceList::ClassifyPrimaryKeys([busy, then = std::move(then)](bool done) {
+    busy->End(QString());
+    if (then) then(done);
+  });
 }
 
 bool SettingsControl::SettingsList_ConstructContextualMenu(QMenu& base) {

@@ -4,6 +4,7 @@
 // change put into effect and saved into the Settings row at once.
 
 #include <QWidget>
+#include <functional>
 
 #include "pages/PageContainer.h"
 
@@ -44,9 +45,10 @@ class SettingsControl : public PageContainer {
   bool EnableWindowResizing(bool withoutQuestionWhileOn);
 
   // After the user agrees, marks every match key primary or secondary by
-  // whether it holds a blank. False when the user declines or the marks
-  // could not be written.
-  bool SetupPrimaryKeys();
+  // whether it holds a blank; then(done) follows once the marks are
+  // committed, done false when the user declines or the marks could not be
+  // written.
+  void SetupPrimaryKeys(std::function<void(bool)> then = {});
 
  private:
   void Privacy();

@@ -112,7 +112,8 @@ TEST_F(EngineTest, TheTrailersHistoryRowCommitsBesideTheWindow) {
     }
   } trace;
   sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
-  engine->AddToLog("", "Completed", LogTrailer, 1);
+  EXPECT_TRUE(
+      AnswerOf([&](auto then) { engine->AddToLog("", "Completed", LogTrailer, 1, [then] { then(true); }); }, false));
   sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
   const auto row = std::find_if(trace.seen.begin(), trace.seen.end(),
                                 [](const Seen& s) { return s.sql.contains("ImportList", Qt::CaseInsensitive); });
