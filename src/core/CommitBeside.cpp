@@ -23,13 +23,6 @@ bool OnEventLoopThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
-bool MayRunBeside(const Database& db) {
-  if (!OnEventLoopThread()) return false;
-  if (db.TransactionDepth() != 1 || db.IsLent()) return false;
-  const TaskList& tasks = App().Tasks();
-  return !tasks.Reporter() && !tasks.ProjectHeld();
-}
-
 // Turns the event loop without user input until done answers true.
 void TurnEventLoopUntil(const std::function<bool()>& done) {
   if (done()) return;
@@ -81,35 +74,25 @@ class CommitUnderWay : public QObject {
 
 }  // namespace
 
+bool MayCommitBeside(const Database& db) {
+  if (!OnEventLoopThread()) return false;
+  if (db.TransactionDepth() != 1 || db.IsLent()) return false;
+  const TaskList& tasks = App().Tasks();
+  return !tasks.Reporter() && !tasks.ProjectHeld();
+}
+
 void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then) {
   if (!tx || !tx->IsActive()) {
     if (then) then(false);
     return;
   }
-  if (!MayRunBeside(tx->Db())) {
+  if (!MayCommitBeside(tx->Db())) {
     const bool ok = tx->Commit();
     tx.reset();
     if (then) then(ok);
     return;
   }
   new CommitUnderWay(std::move(tx), name, std::move(then));
-}
-
-bool CommitBeside(Transaction& tx, const QString& name) {
-  if (!tx.IsActive()) return false;
-  Database& db = tx.Db();
-  if (!MayRunBeside(db)) return tx.Commit();
-  Application& app = App();
-  // The menu commands wait for it, as for a task's commit.
-  TaskList::Hold hold;
-  app.Main().SetStatus(CooperativeTask::SavingStatus(name));
-  WorkerStatement worker;
-  // Only the worker touches tx until it has returned.
-  worker.Start(db, [&tx](Database&) { return tx.Commit(); });
-  TurnEventLoopUntil([&worker] { return worker.Returned(); });
-  const bool ok = worker.Wait();
-  app.Main().SetStatus(QString());
-  return ok;
 }
 
 void WaitForLoan() { WaitForLoan(Db().get()); }

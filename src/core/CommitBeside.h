@@ -22,11 +22,12 @@ class Transaction;
 // nothing may run beside: tx nested in another transaction, no event loop
 // on this thread, or a task under way (its slices would find the
 // connection lent).
-void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
+// Whether db's outer transaction may commit beside the window now: on the
+// window's thread, not nested, not lent, and no task under way or holding
+// the project (its slices would find the connection lent).
+bool MayCommitBeside(const Database& db);
 
-// The same, answering once the commit has returned, the event loop turning
-// without user input meanwhile: for the segment map check's own commit.
-bool CommitBeside(Transaction& tx, const QString& name);
+void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
 
 // While db is lent to a statement beside the window (a task's commit, the
 // colours' or the map's), the window's thread turns its event loop, without

@@ -8,15 +8,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include "common/FileMethods.h"
 #include "core/ChunkSizer.h"
 #include "core/CommitBeside.h"
+#include "core/CooperativeTask.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "core/TaskState.h"
+#include "core/WorkerStatement.h"
 #include "model/SegmentMapBuild.h"
 
 namespace {
@@ -40,43 +46,82 @@ Database* Writable() { return App().ReadOnly ? nullptr : OpenDb(); }
 
 // The check of the current profile's map, a slice at a time with the event
 // loop between: the links are read in parts sized by the time the last one
-// took, and a map that changed is written in one slice and committed beside
-// the window. It claims the stale mark as it starts: a change of the links
-// meanwhile marks the map stale again, and the check reads them afresh.
+// took, a map that changed is written in one slice, and its commit runs
+// beside the window, a later slice finding it returned. It claims the stale
+// mark as it starts: a change of the links meanwhile marks the map stale
+// again, and the check reads them afresh. What waits for its end (a page
+// that reads the map next) runs after it, in a turn of its own.
 class MapCheck final : public QObject {
+ public:
+  // What waits for the check's end, and where it was asked.
+  struct Waiter {
+    QPointer<QObject> context;
+    Database* db;
+    quint64 closes;
+    std::function<void()> then;
+  };
+
+ private:
+  // The map's write and its commit beside the window.
+  struct Commit {
+    std::unique_ptr<MapBuild> build;
+    Transaction tx;
+    WorkerStatement worker;
+    QString said;  // the status line before
+    std::unique_ptr<TaskList::Hold> hold;
+    explicit Commit(Database& db) : tx(db) {}
+  };
+
  public:
   MapCheck() : QObject(QCoreApplication::instance()) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Slice(); });
   }
 
-  // Its connection closes: the open read goes first.
+  // Its connection closes: the open read goes first, and what waited for
+  // the check is dropped, as is what waits in a turn not yet run.
   void Closing(sqlite3* handle) {
-    if (build_ && db_ && db_->Handle() == handle) Stop();
+    if (Database* open = Db().get(); open && open->Handle() == handle) ++closes_;
+    if (!db_ || db_->Handle() != handle) return;
+    if (commit_) EndCommit(false);
+    Stop();
   }
 
-  bool Running() const { return build_ != nullptr; }
-  bool Checks(const std::shared_ptr<Profile>& p) const { return build_ && build_->Of()->Id == p->Id; }
+  bool Running() const { return Live() != nullptr; }
+  bool Checks(const std::shared_ptr<Profile>& p) const { return Live() && Live()->Of()->Id == p->Id; }
 
   void Start(const std::shared_ptr<Profile>& profile) {
+    // Read again from the start, the check goes on for those who wait.
+    std::vector<Waiter> waiting;
+    if (build_ && Checks(profile) && Writable() == db_) waiting = std::exchange(waiters_, {});
     Stop();
+    waiters_ = std::move(waiting);
     db_ = Writable();
     build_ = std::make_unique<MapBuild>(profile);
     Mark() = false;
     part_ = ChunkSizer(kFirstLinks, kFewestLinks, kMostLinks);
-    if (!build_->Prepare(*db_)) {
+    // A connection lent to a statement beside the window opens the read in
+    // the first slice that finds it back.
+    prepared_ = !db_->IsLent();
+    if (prepared_ && !build_->Prepare(*db_)) {
       Fail();
       return;
     }
     timer_.start(0);
   }
 
-  // Ends the check where it stands; the map stays to be checked.
-  void Stop() {
-    if (!build_) return;
+  // Ends the check where it stands; the map stays to be checked. A commit
+  // beside the window is waited for first, and the check ends with it.
+  // What waited for the end is dropped, or given to the caller.
+  void Stop() { TakeWaiters(); }
+  std::vector<Waiter> TakeWaiters() {
+    if (commit_) EndCommit(true);
+    std::vector<Waiter> waiting = std::exchange(waiters_, {});
+    if (!build_) return waiting;
     timer_.stop();
     build_.reset();
     Mark() = true;
+    return waiting;
   }
 
   // Runs the next slice now; true while the check goes on.
@@ -86,13 +131,51 @@ class MapCheck final : public QObject {
     return Running();
   }
 
+  // then runs once the check of profile has ended, in a turn of its own;
+  // at once when no check of it is under way.
+  void Await(QObject* context, const std::shared_ptr<Profile>& profile, std::function<void()> then) {
+    if (!profile || !Checks(profile)) {
+      then();
+      return;
+    }
+    for (Waiter& w : waiters_) {
+      if (w.context != context) continue;
+      w.then = std::move(then);
+      return;
+    }
+    waiters_.push_back({context, db_, closes_, std::move(then)});
+  }
+
+  // Queues what waited, each to run if the project it was asked on is
+  // still the one open.
+  void Tell(std::vector<Waiter> waiting) {
+    for (Waiter& w : waiting) {
+      if (!w.context) continue;
+      QTimer::singleShot(0, w.context, [this, w = std::move(w)] {
+        if (OpenDb() == w.db && closes_ == w.closes) w.then();
+      });
+    }
+  }
+
  private:
   // The first part is small: on a large project every link read is a page
   // read of its segment, and the list's first rows wait behind it.
   static constexpr size_t kFirstLinks = 200, kFewestLinks = 50, kMostLinks = 200000;
 
+  const MapBuild* Live() const { return build_ ? build_.get() : commit_ ? commit_->build.get() : nullptr; }
+
+  // Waits are looked at often while someone waits for the end.
+  void Wait() { timer_.start(waiters_.empty() ? kWaitMillis : kHurriedMillis); }
+
   void Slice() {
-    Application& app = App();
+    if (commit_) {
+      if (!commit_->worker.Returned()) {
+        timer_.start(kPollMillis);
+        return;
+      }
+      EndCommit(true);
+      return;
+    }
     if (!build_) return;
     if (!db_ || Writable() != db_) {
       Stop();
@@ -100,8 +183,12 @@ class MapCheck final : public QObject {
     }
     // The connection is lent to a commit beside the window.
     if (db_->IsLent()) {
-      timer_.start(kWaitMillis);
+      Wait();
       return;
+    }
+    if (!prepared_) {
+      prepared_ = true;
+      if (!build_->Prepare(*db_)) return Fail();
     }
     if (!build_->LinksRead()) {
       QElapsedTimer took;
@@ -125,44 +212,71 @@ class MapCheck final : public QObject {
     // Someone else's transaction is open between its steps: the map is
     // written after it, never inside it.
     if (db_->TransactionDepth() > 0) {
-      timer_.start(kWaitMillis);
+      Wait();
       return;
     }
     std::unique_ptr<MapBuild> build = std::move(build_);
     build->Build();
-    bool wrote = false;
     switch (build->Compare(*db_)) {
       case MapBuild::Stored::Failed: return Failed(*build);
-      case MapBuild::Stored::Current: break;
-      case MapBuild::Stored::Stale: {
-        if (app.OwnWritesWait()) {
-          build_ = std::move(build);
-          timer_.start(kWaitMillis);
-          return;
-        }
-        Transaction t(*db_);
-        if (!t.IsActive() || !build->Write(*db_)) {
-          // Another connection holds the file's write lock: the map is
-          // written once it lets go, as after the build.
-          if (db_->LastError().code == SQLITE_BUSY) {
-            t.Rollback();
-            build_ = std::move(build);
-            timer_.start(kWaitMillis);
-            return;
-          }
-          return Failed(*build);
-        }
-        // The status line says the commit while it runs, then what it said before.
-        MainHooks& main = App().Main();
-        const QString said = main.StatusText();
-        const bool committed = CommitBeside(t, QStringLiteral("Segment map"));
-        if (main.StatusText().isEmpty() && !said.isEmpty()) main.SetStatus(said);
-        if (!committed) return Failed(*build);
-        wrote = true;
-        break;
-      }
+      case MapBuild::Stored::Current: return End(*build, false);
+      case MapBuild::Stored::Stale: break;
     }
-    build->SayRebuilt(wrote);
+    if (App().OwnWritesWait()) {
+      build_ = std::move(build);
+      Wait();
+      return;
+    }
+    auto commit = std::make_unique<Commit>(*db_);
+    if (!commit->tx.IsActive() || !build->Write(*db_)) {
+      // Another connection holds the file's write lock: the map is
+      // written once it lets go, as after the build.
+      if (db_->LastError().code == SQLITE_BUSY) {
+        commit->tx.Rollback();
+        build_ = std::move(build);
+        Wait();
+        return;
+      }
+      return Failed(*build);
+    }
+    // With a task under way or the project held, the commit runs in place.
+    if (!MayCommitBeside(*db_)) {
+      if (!commit->tx.Commit()) return Failed(*build);
+      return End(*build, true);
+    }
+    // The status line says the commit while it runs, then what it said
+    // before; the menu commands wait for it, as for a task's commit.
+    MainHooks& main = App().Main();
+    commit->said = main.StatusText();
+    commit->hold = std::make_unique<TaskList::Hold>();
+    main.SetStatus(CooperativeTask::SavingStatus(QStringLiteral("Segment map")));
+    commit->build = std::move(build);
+    // Only the worker touches the transaction until it has returned.
+    commit->worker.Start(*db_, [tx = &commit->tx](Database&) { return tx->Commit(); });
+    commit_ = std::move(commit);
+    timer_.start(kPollMillis);
+  }
+
+  // The commit beside the window has returned, or is waited for now; tell:
+  // the check ends with it (not while its connection closes).
+  void EndCommit(bool tell) {
+    const bool committed = commit_->worker.Wait();
+    std::unique_ptr<Commit> commit = std::move(commit_);
+    MainHooks& main = App().Main();
+    main.SetStatus(QString());
+    commit->hold.reset();
+    if (main.StatusText().isEmpty() && !commit->said.isEmpty()) main.SetStatus(commit->said);
+    if (!tell) {
+      Mark() = true;
+      return;
+    }
+    if (!committed) return Failed(*commit->build);
+    End(*commit->build, true);
+  }
+
+  void End(const MapBuild& build, bool wrote) {
+    build.SayRebuilt(wrote);
+    Tell(std::exchange(waiters_, {}));
   }
 
   void Fail() {
@@ -174,12 +288,17 @@ class MapCheck final : public QObject {
     FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db_->LastError(), false);
     Mark() = true;
     if (build.LinksRead()) build.SayRebuilt(false);
+    Tell(std::exchange(waiters_, {}));
   }
 
-  static constexpr int kWaitMillis = 50;
+  static constexpr int kWaitMillis = 50, kHurriedMillis = 10, kPollMillis = 10;
   QTimer timer_;
   Database* db_ = nullptr;
   std::unique_ptr<MapBuild> build_;
+  bool prepared_ = false;
+  std::unique_ptr<Commit> commit_;
+  std::vector<Waiter> waiters_;
+  quint64 closes_ = 0;  // closes of the project's connection
   ChunkSizer part_{kFirstLinks, kFewestLinks, kMostLinks};
 };
 
@@ -216,8 +335,12 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
     CheckSegmentMap(profile);
     return false;
   }
-  // A check under way reads the same links: this call reads them afresh.
-  Check().Stop();
+  // A check under way reads the same links: this call reads them afresh,
+  // and what waited for the check's end waits for this one's.
+  struct Handover {
+    std::vector<MapCheck::Waiter> waiting = Check().TakeWaiters();
+    ~Handover() { Check().Tell(std::move(waiting)); }
+  } handover;
   Database& db = *writable;
   MapBuild build(profile);
   auto fail = [&] {
@@ -265,8 +388,8 @@ void ClearSegmentMapMark() { Mark() = false; }
 
 bool StepSegmentMapCheck() { return Check().Running() && Check().Step(); }
 
-void FinishSegmentMapCheck() {
-  while (StepSegmentMapCheck()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void AfterSegmentMapCheck(QObject* context, const std::shared_ptr<Profile>& profile, std::function<void()> then) {
+  Check().Await(context, profile, std::move(then));
 }
 
 }  // namespace MatchMethods

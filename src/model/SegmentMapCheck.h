@@ -4,9 +4,11 @@
 // by ProjectEvents::SegmentMapOutdated, which whoever changes what the map
 // is built from emits, and taken by the check as it starts.
 
+#include <functional>
 #include <memory>
 
 class Profile;
+class QObject;
 
 namespace MatchMethods {
 // Rebuilds the profile's painted blocks from its confirmed segments,
@@ -37,7 +39,13 @@ bool SegmentMapMarked();
 void ClearSegmentMapMark();
 // Runs the check's next slice now; true while it goes on.
 bool StepSegmentMapCheck();
-// Runs the check under way to its end now, the event loop turning between
-// its slices without user input: for a command that needs the current map.
-void FinishSegmentMapCheck();
+// For a command that needs the current map: then runs once the check of
+// profile under way has ended, in a turn of the event loop after its end
+// (at once when no check of profile is under way); the window takes events
+// meanwhile, and the check's waits are looked at more often. One is kept
+// per context: a second call before the end replaces the first. It does not
+// run when context is gone, when the check is stopped (another profile
+// chosen, the project closed), nor on another project than the one open at
+// the call; the caller sees to a profile chosen meanwhile.
+void AfterSegmentMapCheck(QObject* context, const std::shared_ptr<Profile>& profile, std::function<void()> then);
 }  // namespace MatchMethods

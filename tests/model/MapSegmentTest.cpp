@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <functional>
 #include <tuple>
 
 #include <sqlite3.h>
 
+#include "CommitWatch.h"
 #include "SegmentFixture.h"
 #include "core/ProjectDatabase.h"
 #include "model/MRCAPanelData.h"
@@ -21,7 +23,10 @@ class Hooks : public MainHooks {
   Hooks() {
     QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [this] { ++cleared; });
   }
+  void SetStatus(const QString& text) override { status = text; }
+  QString StatusText() const override { return status; }
   int cleared = 0;
+  QString status;
   QObject told;
 };
 
@@ -579,8 +584,107 @@ TEST_F(MapCheckTest, TheMapIsCheckedAfterTheActionsThatOutdateItAndNotOtherwise)
     c.run();
     EXPECT_EQ(MatchMethods::SegmentMapMarked(), c.checks) << c.action;
     EXPECT_EQ(MatchMethods::CheckSegmentMap(current), c.checks) << c.action;
-    MatchMethods::FinishSegmentMapCheck();
+    while (MatchMethods::SegmentMapChecking()) QCoreApplication::processEvents();
     EXPECT_FALSE(MatchMethods::SegmentMapStale()) << c.action;
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(MapCheckTest, TheMapsCommitRunsBesideTheWindowAndALaterStepEndsTheCheck) {
+  Painted(1, 10, 20, "Smith-Jones");
+  Painted(2, 10, 20, "Brown-Green", "P");
+  hooks.SetStatus("Before");
+  QString seen;
+  bool held = false;
+  CommitWatch watch([&] {
+    seen = hooks.StatusText();
+    held = app.Tasks().ProjectHeld();
+  });
+  Q_EMIT app.Events().SegmentMapOutdated();
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile()));
+  // The step that writes the map starts its commit and returns.
+  while (MatchMethods::StepSegmentMapCheck() && !Db()->IsLent()) {
+  }
+  ASSERT_TRUE(Db()->IsLent());
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(hooks.StatusText(), "Segment map :  Saving changes...");
+  EXPECT_TRUE(app.Tasks().ProjectHeld());  // the menu commands wait for it
+  EXPECT_EQ(hooks.cleared, 0);
+  // The event loop turns while it runs; the check ends once it is back.
+  while (MatchMethods::SegmentMapChecking()) QCoreApplication::processEvents();
+  EXPECT_EQ(watch.beside.load(), 1);
+  EXPECT_EQ(watch.onWindowThread.load(), 0);
+  EXPECT_TRUE(watch.Looked());
+  EXPECT_EQ(seen, "Segment map :  Saving changes...");
+  EXPECT_TRUE(held);
+  EXPECT_EQ(hooks.StatusText(), "Before");
+  EXPECT_FALSE(app.Tasks().ProjectHeld());
+  EXPECT_EQ(hooks.cleared, 1);
+  EXPECT_EQ(Blocks().size(), 2u);
+  EXPECT_FALSE(MatchMethods::SegmentMapStale());
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+// What waits for the check runs once, in a turn after its end, for the
+// profile and the project it was asked on.
+TEST_F(MapCheckTest, WhatWaitsForTheCheckRunsOnceAfterItsEndOnItsOwnProfileAndProject) {
+  ManyLinks();
+  qint64 otherOwn = 0;
+  const qint64 other = MakeProfile("CD", &otherOwn);
+  const struct {
+    const char* meanwhile;
+    std::function<void()> run;
+    int runs;
+  } cases[] = {
+      {"nothing", [] {}, 1},
+      {"a link changed, read again",
+       [&] {
+         ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {firstLink}));
+         Q_EMIT app.Events().SegmentMapOutdated();
+       },
+       1},
+      {"a rebuild in one call", [&] { ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile())); }, 1},
+      {"another profile chosen",
+       [&] {
+         SetCurrent(other, otherOwn);
+         MatchMethods::StopSegmentMapCheck();
+       },
+       0},
+      {"the project reopened",
+       [&] {
+         ASSERT_TRUE(project->Reopen());
+         SetCurrent(profile, own);
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SetCurrent(profile, own);
+    Q_EMIT app.Events().SegmentMapOutdated();
+    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile())) << c.meanwhile;
+    ASSERT_TRUE(MatchMethods::StepSegmentMapCheck()) << c.meanwhile;
+    QObject asker;
+    auto gone = std::make_unique<QObject>();
+    int first = 0, runs = 0, goneRuns = 0;
+    bool endedBefore = false;
+    MatchMethods::AfterSegmentMapCheck(&asker, App().Main().CurrentProfile(), [&] { ++first; });
+    MatchMethods::AfterSegmentMapCheck(&asker, App().Main().CurrentProfile(), [&] {  // takes the first one's place
+      ++runs;
+      endedBefore = !MatchMethods::SegmentMapStale() && hooks.cleared > 0;
+    });
+    MatchMethods::AfterSegmentMapCheck(gone.get(), App().Main().CurrentProfile(), [&] { ++goneRuns; });
+    gone.reset();
+    hooks.cleared = 0;
+    c.run();
+    EXPECT_EQ(runs, 0) << c.meanwhile;  // never inside the call that ends the check
+    while (MatchMethods::SegmentMapChecking()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, 0) << c.meanwhile;
+    EXPECT_EQ(runs, c.runs) << c.meanwhile;
+    EXPECT_EQ(goneRuns, 0) << c.meanwhile;
+    if (c.runs) EXPECT_TRUE(endedBefore) << c.meanwhile;
+    // With no check under way, at once.
+    MatchMethods::AfterSegmentMapCheck(&asker, App().Main().CurrentProfile(), [&] { ++runs; });
+    EXPECT_EQ(runs, c.runs + 1) << c.meanwhile;
   }
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }

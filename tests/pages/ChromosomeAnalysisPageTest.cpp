@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
 
 #include "StatementCounter.h"
 #include "TestProject.h"
@@ -102,6 +103,37 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
     frame->SelectPage(Page::ChromosomeAnalysis);
     QApplication::processEvents();
   }
+  // The match confirmed paternal in the group Jones.
+  void JonesLink(qint64 match, qint64 relative) {
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", match)
+                                .Set("RelativeId", relative)
+                                .Set("Side", "P")
+                                .Set("GroupName", "Jones")
+                                .Set("isConfirmed", true));
+  }
+  // Two confirmed paternal links of one group and no block stored yet; the
+  // page is shown as after a start, its map to be checked.
+  void ShowWithAStaleMap() {
+    App().Options->AnalysisChr = 1;
+    Entry(2, "Smith", "John Smith");
+    for (const double start : {30.0, 35.0}) {
+      const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", "Kin").Set("Status", 1));
+      const qint64 m = Add("Matches", DatabaseRow()
+                                          .Set("RelativeId1", own)
+                                          .Set("RelativeId2", r)
+                                          .Set("Chr", 1)
+                                          .Set("StartPoint", start)
+                                          .Set("EndPoint", start + 10)
+                                          .Set("cMs", 12.0));
+      JonesLink(m, r);
+    }
+    App().Main().SwitchProfile(profile);
+    Q_EMIT App().Events().SegmentMapOutdated();
+    window->show();
+    frame->SelectPage(Page::ChromosomeAnalysis);
+  }
   ui::ListBox& List() { return *page->MatchListBox; }
   int Find(int depth, const QString& caption, int from = 0) {
     for (int r = from; r < List().RowCount(); ++r)
@@ -194,39 +226,32 @@ TEST_F(ChromosomeAnalysisPageTest, SideRowsAndTheirExpansionOnAProjectWithoutSet
 }
 
 TEST_F(ChromosomeAnalysisPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndGivesTheRebuiltGroups) {
-  App().Options->AnalysisChr = 1;
-  Entry(2, "Smith", "John Smith");
-  // Two confirmed paternal links of one group, no block stored yet.
-  for (const double start : {30.0, 35.0}) {
-    const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", "Kin").Set("Status", 1));
-    const qint64 m = Add("Matches", DatabaseRow()
-                                        .Set("RelativeId1", own)
-                                        .Set("RelativeId2", r)
-                                        .Set("Chr", 1)
-                                        .Set("StartPoint", start)
-                                        .Set("EndPoint", start + 10)
-                                        .Set("cMs", 12.0));
-    Add("ProfileToMatches", DatabaseRow()
-                                .Set("ProfileId", profile)
-                                .Set("MatchId", m)
-                                .Set("RelativeId", r)
-                                .Set("Side", "P")
-                                .Set("GroupName", "Jones")
-                                .Set("isConfirmed", true));
-  }
-  App().Main().SwitchProfile(profile);
-  Q_EMIT App().Events().SegmentMapOutdated();  // as after a start
-  window->show();
-  frame->SelectPage(Page::ChromosomeAnalysis);
+  ShowWithAStaleMap();
   // The side rows at once; the map is not rebuilt in the switch's turn.
   EXPECT_EQ(List().RowCount(), 2);
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
   EXPECT_EQ(Count("Select count(*) from Segments"), 0);
   // Opened before the check is done: the rows come from the rebuilt map.
   List().SetRowExpanded(SideRow("P"), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Children(SideRow("P")).isEmpty(); }));
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
   EXPECT_EQ(Count("Select count(*) from Segments"), 1);
   EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-45.0", "--- Gap --- 45.0-250.0"}));
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(ChromosomeAnalysisPageTest, ASideOpenedTwiceDuringTheCheckIsFilledOnceWhenItEnds) {
+  ShowWithAStaleMap();
+  List().SetRowExpanded(SideRow("P"), true);
+  // The call returns before the check ends; the window goes on meanwhile.
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_TRUE(Children(SideRow("P")).isEmpty());
+  List().SetRowExpanded(SideRow("P"), false);
+  List().SetRowExpanded(SideRow("P"), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Children(SideRow("P")).isEmpty(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-45.0", "--- Gap --- 45.0-250.0"}));
+  EXPECT_EQ(List().RowCount(), 5);
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
@@ -329,13 +354,7 @@ TEST_F(ChromosomeAnalysisPageTest, ConfirmedGroupRowsOpenOntoTheirSegments) {
                                       .Set("EndPoint", 39.0)
                                       .Set("cMs", 9.5)
                                       .Set("MatchSource", 1));
-  Add("ProfileToMatches", DatabaseRow()
-                              .Set("ProfileId", profile)
-                              .Set("MatchId", m)
-                              .Set("RelativeId", r)
-                              .Set("Side", "P")
-                              .Set("GroupName", "Jones")
-                              .Set("isConfirmed", true));
+  JonesLink(m, r);
   Show();
   List().SetRowExpanded(SideRow("P"), true);
   const int jones = Find(1, "Jones");

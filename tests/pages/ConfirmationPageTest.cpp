@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSyntaxHighlighter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -20,6 +21,7 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -448,6 +450,7 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
   messages->askAnswers = {1};
   selector->setCurrentIndex(otherRow);
   QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   ASSERT_EQ(messages->shown.size(), 2u);
   EXPECT_EQ(App().Main().CurrentProfile()->Id, other);
   EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);

@@ -21,6 +21,7 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"
@@ -387,6 +388,7 @@ TEST_P(DocumentationProfileTest, ChoosingAnotherProfileAsksForTheChangedDocument
   ASSERT_EQ(selector->itemData(1).toLongLong(), other);
   selector->setCurrentIndex(1);
   QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   ASSERT_FALSE(messages->shown.empty());
   EXPECT_EQ(messages->shown[0].kind, "ask");
   EXPECT_EQ(messages->shown[0].title, "Working Document Changed");

@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"
@@ -389,6 +391,7 @@ TEST_F(PedigreeChartTest, AProfileChangeRestartsTheChartAndNoSaveReachesTheOldPr
   ASSERT_TRUE(c->UpdateBox->isEnabled());
   frame->myProfile()->setCurrentIndex(1);
   QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   ASSERT_EQ(frame->CurrentProfile()->RelativeId, other);
   EXPECT_FALSE(c->UpdateBox->isEnabled());
   EXPECT_EQ(c->rId, other);

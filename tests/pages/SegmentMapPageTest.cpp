@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "core/Profile.h"
@@ -318,6 +320,7 @@ TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildF
   EXPECT_EQ(List().RowCount(), 2);  // reopened nothing
   // Opened while the check runs: the groups of the rebuilt map.
   List().SetRowExpanded(1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowCount() > 2; }));
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
   EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE GroupName = 'Kin' AND Side = 'M'"), 1);
@@ -331,10 +334,55 @@ TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildF
   Q_EMIT App().Events().SegmentMapOutdated();
   frame->SelectPage(Page::Profiles);
   ShowMap();
-  MatchMethods::FinishSegmentMapCheck();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   EXPECT_EQ(List().RowCount(), 2);
   EXPECT_TRUE(page->ExpandSide.isEmpty());
   EXPECT_TRUE(page->ExpandGroup.isEmpty());
+}
+
+// The page asks for the rows of the current map and goes on when the check
+// has ended: the window takes input meanwhile, and what was asked twice is
+// done once.
+TEST_F(SegmentMapPageTest, RowsOpenedAndAMapAskedForDuringTheCheckComeOnceWhenItEnds) {
+  const qint64 ann = Relative("Ann"), bob = Relative("Bob");
+  const qint64 m1 = Shared(own, ann, 1, 1.0, 9.0), m2 = Shared(own, bob, 2, 1.0, 9.0);
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?", {m1});
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'P', GroupName = 'Jones' WHERE MatchId = ?", {m2});
+  Q_EMIT App().Events().SegmentMapOutdated();
+  frame->SelectPage(Page::SegmentMap);
+  ASSERT_EQ(List().RowCount(), 2);
+  // Opened while the check runs: the call returns before it ends.
+  List().SetRowExpanded(0, true);
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(List().RowCount(), 2);
+  // Someone else's transaction holds the check before its write.
+  auto held = std::make_unique<Transaction>(*Db());
+  ASSERT_TRUE(held->IsActive());
+  List().SetRowExpanded(0, false);
+  List().SetRowExpanded(0, true);  // asked again
+  Select({0});
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");
+  Select({1});
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");  // takes the first one's place
+  // A key pressed meanwhile reaches the list through the event loop.
+  List().SetListIndex(1);
+  QCoreApplication::postEvent(&List(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowExpanded(1); }));
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(List().RowCount(), 2);
+  EXPECT_EQ(Blocks(), 0u);
+  ASSERT_TRUE(held->Commit());
+  held.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowCount() == 4 && Blocks() > 0; }));
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(List().RowCells(1).first(), "Jones");
+  EXPECT_EQ(List().RowCells(3).first(), "Kin");
+  // The second map asked for: the maternal side alone.
+  EXPECT_EQ(Blocks(), 1u);
+  EXPECT_EQ(map->Strip(1)->MaternalSegments.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_EQ(List().RowCount(), 4);
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(SegmentMapPageTest, FillsByDepthWithTheGroupSwatch) {

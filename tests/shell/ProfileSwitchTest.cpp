@@ -1,6 +1,7 @@
 // The profile selector, switching every page to another profile, the
 // profile's ancestor lists and SortMatches, against a project database.
 #include <QComboBox>
+#include <QTest>
 
 #include "ShellFixture.h"
 #include "core/Profile.h"
@@ -82,7 +83,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, zed);
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
-  MatchMethods::FinishSegmentMapCheck();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   EXPECT_EQ(Db().Select("select count(*) from Segments where ProfileId = ?", {zed})->ColumnAt(0).IntegerValue(), 1);
   EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   // The history holds the page on view alone.

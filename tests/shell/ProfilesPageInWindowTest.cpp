@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 #include "ShellFixture.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "core/Version.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
@@ -112,6 +114,7 @@ TEST_F(ProfilesPageInWindowTest, DeletingTheCurrentProfileMakesTheFirstRemaining
     QAction remove("Delete Profile");
     EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&remove));
     QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   };
 
   deleteRow("Bob Example");

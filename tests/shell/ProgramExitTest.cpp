@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <memory>
 
 #include "TestProject.h"
@@ -50,8 +51,7 @@ TEST(ProgramExit, DISABLED_ChildEndsAfterASegmentMapCheck) {
   Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(profile));
   if (qEnvironmentVariable("TARNWICK_EXIT_CHECK") == "finished") {
-    MatchMethods::FinishSegmentMapCheck();
-    ASSERT_FALSE(MatchMethods::SegmentMapChecking());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   }
   // What main does after its event loop.
   window->close();

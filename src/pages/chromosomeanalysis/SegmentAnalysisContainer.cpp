@@ -26,6 +26,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/RowsToFill.h"
 
 using namespace ChromosomeAnalysisData;
 
@@ -60,6 +61,7 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   MatchListBox->setFocusPolicy(Qt::ClickFocus);
 
   ui::ListBox* list = MatchListBox;
+  opened_ = std::make_unique<ui::RowsToFill>(*list);
   list->ExpandRow = [this](int row) { MatchListBox_ExpandRow(row); };
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
     return MatchListBox_CellBackgroundPaint(g, r, c);
@@ -104,6 +106,7 @@ void SegmentAnalysisContainer::OnProfileChange() { AddParentalGroups(); }
 
 void SegmentAnalysisContainer::ClearPage() {
   MatchListBox->DeleteAllRows();
+  opened_->Clear();
   sIds.clear();
   mapPending_ = false;
   CurrentExpandedRow = -1;
@@ -131,12 +134,6 @@ void SegmentAnalysisContainer::AddParentalGroups() {
 void SegmentAnalysisContainer::TakeMap() {
   mapPending_ = false;
   sIds = MatchMethods::SelectMapSegments(Current(), static_cast<int>(Chr), false);
-}
-
-void SegmentAnalysisContainer::EnsureMap() {
-  if (!mapPending_) return;
-  MatchMethods::FinishSegmentMapCheck();
-  if (mapPending_) TakeMap();  // the check ended without a word (no links, or stopped)
 }
 
 // ---------------------------------------------------------------- row builders
@@ -182,9 +179,20 @@ void SegmentAnalysisContainer::AddMatchListRow(int row, const Row& segment) { In
 
 void SegmentAnalysisContainer::MatchListBox_ExpandRow(int row) {
   if (!Ready() || !MatchListBox->IsRow(row)) return;
+  if (!mapPending_) return FillBeneath(row);
+  // Opened while the map is checked: filled once the check has ended.
+  opened_->Add(row);
+  MatchMethods::AfterSegmentMapCheck(this, Current(), [this, asked = CurrentProfileId()] {
+    if (CurrentProfileId() != asked) return;  // the page was built again for the other one
+    if (mapPending_) TakeMap();               // the check ended without a word (no links, or stopped)
+    opened_->Fill([this](int r) { FillBeneath(r); });
+  });
+}
+
+void SegmentAnalysisContainer::FillBeneath(int row) {
+  if (!Ready()) return;
   Group = MatchListBox->Cell(row, ColGroup);
   App().Main().SetWaitCursor(true);
-  EnsureMap();
   // A colour changed on another page shows from the next expansion on.
   groupColors_.clear();
   for (int r = 0; r < MatchListBox->RowCount(); ++r) ResolveColor(MatchListBox->Cell(r, ColGroupName));

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "model/ChromosomeAnalysisData.h"
@@ -20,6 +21,7 @@ class CellGraphics;
 class FramedRectangle;
 class ListBox;
 class ResizeMyControls;
+class RowsToFill;
 }  // namespace ui
 
 class SegmentAnalysisContainer : public PageContainer {
@@ -85,8 +87,11 @@ class SegmentAnalysisContainer : public PageContainer {
   void Rebuild(int sideRow);
   // The blocks of the shown chromosome, once the map is current.
   void TakeMap();
-  void EnsureMap();
+  // The rows beneath an opened row.
+  void FillBeneath(int row);
   bool mapPending_ = false;
+  // Opened before the map was taken, filled after.
+  std::unique_ptr<ui::RowsToFill> opened_;
   ChromosomeAnalysisData::Confirmations confirmations_;
   QHash<QString, QColor> groupColors_;
 };

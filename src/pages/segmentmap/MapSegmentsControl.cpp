@@ -24,6 +24,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/RowsToFill.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent, 
   SegmentList->SetColumnAlignment(1, Qt::AlignCenter);
   for (int c : {2, 3, 4, 5}) SegmentList->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
+  opened_ = std::make_unique<ui::RowsToFill>(*SegmentList);
   SegmentList->ExpandRow = [this](int row) { SegmentList_ExpandRow(row); };
   SegmentList->CompareRows = [this](int r1, int r2, int c, int& result) {
     return SegmentList_CompareRows(r1, r2, c, result);
@@ -115,6 +117,8 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent, 
   };
 }
 
+MapSegmentsControl::~MapSegmentsControl() = default;
+
 void MapSegmentsControl::ClearExpansion() {
   ExpandSide.clear();
   ExpandGroup.clear();
@@ -132,7 +136,7 @@ void MapSegmentsControl::OnProfileChange() {
   Q_EMIT App().Events().SegmentMapOutdated();
   if (!PageHost::Instance() || Host().CurrentPage() != Page::SegmentMap) return;
   App().Main().SetWaitCursor(true);
-  SegmentMap->ClearMap();
+  ClearMap();
   ClearExpansion();
   ResetSegmentList();
   App().Main().SetWaitCursor(false);
@@ -141,6 +145,7 @@ void MapSegmentsControl::OnProfileChange() {
 void MapSegmentsControl::ResetSegmentList() {
   if (!Ready()) return;
   SegmentList->DeleteAllRows();
+  opened_->Clear();
   SegmentList->InsertRow(0, {QStringLiteral("Paternal")}, 0, true);
   SegmentList->InsertRow(1, {QStringLiteral("Maternal")}, 0, true);
   // A rebuild forgets the expansion (its ids and groups may be gone), so
@@ -194,11 +199,23 @@ std::vector<MapSegment> MapSegmentsControl::SortsIds() {
 }
 
 void MapSegmentsControl::SegmentList_ExpandRow(int row) {
+  if (!App().AppLoaded || !Current()) return;
+  // The rows below come from the current map: a row opened while it is
+  // checked is filled once the check has ended.
+  opened_->Add(row);
+  AfterMapCheck(this, [this] { opened_->Fill([this](int r) { FillBeneath(r); }); });
+}
+
+void MapSegmentsControl::AfterMapCheck(QObject* context, std::function<void()> then) {
+  MatchMethods::AfterSegmentMapCheck(context, Current(), [asked = CurrentProfileId(), then = std::move(then)] {
+    if (CurrentProfileId() == asked) then();
+  });
+}
+
+void MapSegmentsControl::FillBeneath(int row) {
   if (!App().AppLoaded) return;
   const auto profile = Current();
   if (!profile) return;
-  // The rows below come from the current map.
-  MatchMethods::FinishSegmentMapCheck();
   ui::ListBox& list = *SegmentList;
   switch (list.RowDepth(row)) {
     case SideRow: {
@@ -308,12 +325,12 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
     if (App().RefuseWhenReadOnly()) return;
     ChangeColor();
     ResetSegmentList();
-    SegmentMap->ClearMap();
+    ClearMap();
   } else if (caption == QLatin1String("Reset All Group Colors")) {
     if (App().RefuseWhenReadOnly()) return;
     GroupMethods::ResetGrpColors(Current());
     ResetSegmentList();
-    SegmentMap->ClearMap();
+    ClearMap();
   }
 }
 
@@ -327,18 +344,29 @@ void MapSegmentsControl::ChangeColor() {
 }
 
 void MapSegmentsControl::MapSelectedGroups() {
-  const auto profile = Current();
-  if (!profile) return;
-  MatchMethods::FinishSegmentMapCheck();
-  sIds.clear();
-  QSet<qint64> seen;
+  if (!Current()) return;
+  // The rows chosen now; their blocks are read once the map is current. A
+  // second request before then takes the place of the first.
+  std::vector<std::pair<int, QString>> chosen;
   for (int r = 0; r < SegmentList->RowCount(); ++r) {
     if (!SegmentList->Selected(r)) continue;
-    std::vector<qint64> ids;
-    if (SegmentList->RowDepth(r) == SideRow)
-      ids = MatchMethods::SideBlockIds(profile->Id, SegmentList->Cell(r, 0).left(1));
-    else if (SegmentList->RowDepth(r) == GroupRow)
-      ids = MatchMethods::GroupBlockIds(profile->Id, SegmentList->Cell(r, 0));
+    const int depth = SegmentList->RowDepth(r);
+    if (depth == SideRow) chosen.emplace_back(depth, SegmentList->Cell(r, 0).left(1));
+    else if (depth == GroupRow) chosen.emplace_back(depth, SegmentList->Cell(r, 0));
+  }
+  AfterMapCheck(SegmentMap, [this, chosen, asked = clears_] {
+    if (asked == clears_) PlaceChosen(chosen);
+  });
+}
+
+void MapSegmentsControl::PlaceChosen(const std::vector<std::pair<int, QString>>& chosen) {
+  const auto profile = Current();
+  if (!profile) return;
+  sIds.clear();
+  QSet<qint64> seen;
+  for (const auto& [depth, key] : chosen) {
+    const std::vector<qint64> ids =
+        depth == SideRow ? MatchMethods::SideBlockIds(profile->Id, key) : MatchMethods::GroupBlockIds(profile->Id, key);
     for (const qint64 id : ids) {
       if (!seen.contains(id)) {
         seen.insert(id);
@@ -348,4 +376,10 @@ void MapSegmentsControl::MapSelectedGroups() {
   }
   if (sIds.empty()) return;
   SegmentMap->PlaceMapSegments(SortsIds());
+}
+
+// A placing asked for before the map is emptied is not run after.
+void MapSegmentsControl::ClearMap() {
+  ++clears_;
+  SegmentMap->ClearMap();
 }

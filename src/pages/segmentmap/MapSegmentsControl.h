@@ -4,6 +4,9 @@
 // 23-chromosome map of the groups the user maps on the right.
 
 #include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/MapSegment.h"
@@ -17,6 +20,7 @@ namespace ui {
 class FramedRectangle;
 class ListBox;
 class ResizeMyControls;
+class RowsToFill;
 }  // namespace ui
 
 class MapSegmentsControl : public PageContainer {
@@ -24,6 +28,7 @@ class MapSegmentsControl : public PageContainer {
 
  public:
   explicit MapSegmentsControl(QWidget* parent = nullptr);
+  ~MapSegmentsControl() override;
 
   void OnPageChange() override;
   void OnProfileChange() override;
@@ -57,5 +62,17 @@ class MapSegmentsControl : public PageContainer {
   std::vector<qint64> sIds;
 
  private:
+  // "Map Selected Groups": the rows chosen now, mapped from the current map.
   void MapSelectedGroups();
+  // then runs once the map's check has ended, the profile still the one
+  // current now; one per context (MatchMethods::AfterSegmentMapCheck).
+  void AfterMapCheck(QObject* context, std::function<void()> then);
+  // The rows beneath an opened row, from the current map.
+  void FillBeneath(int row);
+  // The blocks of the chosen sides (their letters) and groups (their names).
+  void PlaceChosen(const std::vector<std::pair<int, QString>>& chosen);
+  void ClearMap();
+  // Opened while the map was checked, filled after.
+  std::unique_ptr<ui::RowsToFill> opened_;
+  int clears_ = 0;  // of the map, so that a placing asked before is dropped
 };
