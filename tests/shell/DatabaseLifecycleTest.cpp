@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -825,6 +826,56 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   Reopen(path);
   EXPECT_FALSE(app.FileCheckRunning());
   EXPECT_EQ(ProfileNamesIn(path, app.eKey), (QStringList{"Ann", "W", "During"}));
+}
+
+// A start on a project whose WAL a killed session left reads that WAL
+// beside the window first (the engine reads all of it, so it grows with the
+// WAL): the start returns with nothing open to the pages and the window
+// turning, then opens the project with every commit of the WAL and checks it
+// as after any unclean end, the check's connection opened on its worker.
+TEST_F(DatabaseLifecycleTest, AStartAfterAKilledSessionReadsItsWalBesideTheWindowFirst) {
+  using Part = IntegrityCheck::FileCheck::Part;
+  Application& app = App();
+  const QString base = docs.File("base.db"), path = docs.File("left-open.db");
+  MakeProject(base, "Ann", 200);
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(base, app.eKey));
+    ASSERT_TRUE(d.Execute("PRAGMA journal_mode = WAL"));
+    ASSERT_TRUE(d.Execute("insert into Profiles (Name) values ('W')"));
+    ASSERT_TRUE(QFile::copy(base, path));
+    ASSERT_TRUE(QFile::copy(base + "-wal", path + "-wal"));
+  }
+  WriteOptions("left-open.db\n" + QFile::encodeName(path) + "\nFalse\n");
+  app.Options = std::make_unique<UserOptions>();
+  std::atomic<int> openReads{0}, onWindow{0};
+  const QThread* window = QThread::currentThread();
+  IntegrityCheck::FileCheck::WhileRunning = [&](const IntegrityCheck::FileCheck&, Part part) {
+    if (part != Part::Open) return;
+    ++openReads;
+    if (QThread::currentThread() == window) ++onWindow;
+  };
+  messages->shown.clear();
+  app.Event_Open();
+  EXPECT_FALSE(app.isConnected);
+  EXPECT_FALSE(Db() && Db()->IsOpen());
+  EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
+  EXPECT_FALSE(hooks.calls.contains("ShowMenuBar"));
+  while (!app.isConnected && !hooks.QuitRequested()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ExpectOpenOn(path);
+  EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
+  EXPECT_TRUE(app.FileCheckRunning());
+  WaitForFileCheck();
+  IntegrityCheck::FileCheck::WhileRunning = nullptr;
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_GT(openReads.load(), 0);
+  EXPECT_EQ(onWindow.load(), 0);
+  EXPECT_FALSE(QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)));
+  RowSetPtr names = Db()->Select("select Name from Profiles order by Id");
+  ASSERT_TRUE(names);
+  QStringList got;
+  for (int r = 0; r < names->RowCount(); ++r) got << names->At(r, 0).StringValue();
+  EXPECT_EQ(got, (QStringList{"Ann", "W"}));
 }
 
 // Closing the window, or switching to another project, while the check
