@@ -189,6 +189,12 @@ bool FileCheck::Start(const QString& path, const QString& key) {
 
 void FileCheck::Body(Database& db) {
   part_ = -1;
+  // Its page cache (up to kMostCacheKiB) is let go here, on the worker, not
+  // by the close on the window's thread.
+  struct LetGo {
+    sqlite3* handle;
+    ~LetGo() { sqlite3_db_release_memory(handle); }
+  } letGo{db.Handle()};
   db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB_));
   // Both parts read one snapshot.
   db.Execute(QStringLiteral("BEGIN"));
