@@ -585,6 +585,10 @@ int StartChild(const QString& kind, int argc, char** argv) {
   window.resize(1280, 760);
   window.show();
   App().Event_Open();
+  // After an unclean end the open follows the read of the WAL beside the
+  // window; the pause below counts the turns until it has ended.
+  Until([&] { return window.QuitRequested() || App().isConnected; });
+  const qint64 opened = clock.elapsed();
   if (window.QuitRequested() || !App().isConnected) {
     std::fprintf(stderr, "the start failed\n");
     return 1;
@@ -607,7 +611,8 @@ int StartChild(const QString& kind, int argc, char** argv) {
     Row(kind.startsWith(QLatin1String("unclean")) ? QStringLiteral("first start after an unclean end: first paint")
         : kind == QLatin1String("older")          ? QStringLiteral("first start of an older file: first paint")
                                                   : QStringLiteral("start, relative list opening: first paint"),
-        firstPaint, pause, PeakMiB(), QStringLiteral("first turn of the event loop %1 ms").arg(probe.FirstTurn()));
+        firstPaint, pause, PeakMiB(),
+        QStringLiteral("first turn of the event loop %1 ms, opened %2 ms").arg(probe.FirstTurn()).arg(opened));
     if (kind == QLatin1String("older")) {
       OlderPagesRows(window);
       OlderUpgradeRow(clock);

@@ -27,7 +27,8 @@ class Sources;
 struct FalsePositive;
 namespace IntegrityCheck {
 class FileCheck;
-}
+class WalIndexRead;
+}  // namespace IntegrityCheck
 
 // A file-dialog filter. It lists the extension in both cases: file names are
 // matched case-sensitively on Linux, and downloads arrive as ".CSV" or ".GED".
@@ -305,6 +306,12 @@ class Application {
   // the project closes next.
   void EndFileCheck(bool restoreJournal = true);
   std::unique_ptr<IntegrityCheck::FileCheck> check_;
+  // A WAL that a killed session left beside the recorded project is read
+  // beside the window before the start opens it (true: the open follows).
+  bool ReadLeftWalBeside();
+  // The start's open of the recorded project and the steps after it.
+  void OpenAtStart();
+  std::unique_ptr<IntegrityCheck::WalIndexRead> walRead_;
   bool checkHolds_ = false;
   QString checkPath_, checkStatus_;
   // From the open (queued after it, or after the check) to the build's end:

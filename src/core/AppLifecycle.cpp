@@ -59,9 +59,45 @@ void Application::Event_Open() {
   LoadOptions();
   if (main.QuitRequested()) return;
   DatabaseFiles::CleanUpPartialCopies(Options->dbFolder);
+  if (ReadLeftWalBeside()) return;
+  OpenAtStart();
+}
 
+bool Application::ReadLeftWalBeside() {
+  if (Options->CurrentDatabase.isEmpty()) return false;
+  const QString path = Options->dbFolder;
+  // A hot journal is rolled back by the first read: the open marks the
+  // check owed before it does.
+  if (!QFileInfo(path).isFile() || QFileInfo(path + QStringLiteral("-wal")).size() == 0 ||
+      QFileInfo::exists(path + QStringLiteral("-journal")))
+    return false;
+  // The window paints and turns while the WAL's index is rebuilt, which
+  // grows with the WAL; its own connection then finds the index made.
+  walRead_ = std::make_unique<IntegrityCheck::WalIndexRead>();
+  QObject::connect(
+      walRead_.get(), &IntegrityCheck::WalIndexRead::Read, walRead_.get(), [this] { OpenAtStart(); },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  if (!walRead_->Start(path, eKey)) {
+    walRead_.reset();
+    return false;
+  }
+  Main().SetStatus(QStringLiteral("Checking ") + QFileInfo(path).fileName() + QStringLiteral(" after an unclean end…"));
+  return true;
+}
+
+void Application::OpenAtStart() {
+  MainHooks& main = Main();
+  // Until the window's connection has read the file, the index stays made.
+  auto letGo = [this] {
+    if (!walRead_) return;
+    walRead_->Stop();
+    // This may run in its own queued call.
+    walRead_.release()->deleteLater();
+  };
+  if (main.QuitRequested()) return letGo();
   for (;;) {
     isConnected = OpenDatabase();
+    letGo();
     if (main.QuitRequested()) return;
     if (isConnected) break;
     const bool again = YesNoQuit(QStringLiteral("Database Open Issue"),

@@ -273,7 +273,7 @@ namespace {
 // Opens the file with the pass phrase and reads its schema; with project,
 // the file must also hold the project's core tables and every page of it
 // must read back whole.
-bool Probe(const QString& path, bool project, QString* error) {
+bool Probe(const QString& path, bool project, QString* error, std::unique_ptr<Database>* kept = nullptr) {
   if (!QFileInfo(path).isFile()) {
     if (error) *error = QStringLiteral("the file does not exist");
     return false;
@@ -282,7 +282,8 @@ bool Probe(const QString& path, bool project, QString* error) {
     if (error) *error = QStringLiteral("the file is empty");
     return false;
   }
-  Database probe;
+  auto held = std::make_unique<Database>();
+  Database& probe = *held;
   if (!probe.Open(path, App().eKey)) {
     if (error) *error = probe.ErrorMessage();
     return false;
@@ -296,6 +297,7 @@ bool Probe(const QString& path, bool project, QString* error) {
     if (error) *error = probe.ErrorMessage();
     return false;
   }
+  if (kept && QFileInfo::exists(path + QStringLiteral("-wal"))) *kept = std::move(held);
   if (!project) return true;
   for (const char* table : {"Relatives", "Profiles", "Settings"}) {
     RowSetPtr rs = probe.Select(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
@@ -342,6 +344,10 @@ QString ChosenBackupFolder() {
 bool TestOpen(const QString& path, QString* error) { return Probe(path, false, error); }
 
 bool TestOpenProject(const QString& path, QString* error) { return Probe(path, true, error); }
+
+bool TestOpenKeepingWal(const QString& path, QString* error, std::unique_ptr<Database>* kept) {
+  return Probe(path, false, error, kept);
+}
 
 void ShowRefused(const QString& path, const QString& error) {
   Show(QFileInfo(path).fileName() +
@@ -543,7 +549,9 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
   QString why;
   const bool exists = QFileInfo::exists(file);
   const QFileInfo folder(QFileInfo(file).absolutePath());
-  const bool usable = exists ? TestOpen(file, &why) : folder.isDir() && folder.isWritable();
+  // A killed session's WAL is read once, here, not again by the open.
+  std::unique_ptr<Database> walKept;
+  const bool usable = exists ? TestOpenKeepingWal(file, &why, &walKept) : folder.isDir() && folder.isWritable();
   if (!usable) {
     if (exists) {
       ShowRefused(file, why);
@@ -569,6 +577,7 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
   app.Options->CurrentDatabase = QFileInfo(file).fileName();
   app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
   app.isConnected = app.OpenDatabase();
+  walKept.reset();
   if (app.Main().QuitRequested()) return false;
   bool switched = app.isConnected;
   if (!switched) {

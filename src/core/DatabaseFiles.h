@@ -9,12 +9,19 @@
 // re-keying the open one.
 
 #include <QString>
+#include <memory>
+
+class Database;
 
 namespace DatabaseFiles {
 
 // Opens the file with the pass phrase and reads its schema, then closes it.
 // False with the engine's message when the file is refused.
 bool TestOpen(const QString& path, QString* error = nullptr);
+// TestOpen, its connection kept in *kept when a WAL is beside the file: the
+// first read rebuilds a killed session's WAL index from the whole WAL, and
+// the kept connection holds it made for the open that follows.
+bool TestOpenKeepingWal(const QString& path, QString* error, std::unique_ptr<Database>* kept);
 // TestOpen, and the file is a whole project: not empty, holding the core
 // tables, every page passing quick_check. What replaces a project file, or
 // becomes one, must pass it.

@@ -172,7 +172,7 @@ FileCheck::~FileCheck() { Stop(); }
 
 bool FileCheck::Start(const QString& path, const QString& key) {
   if (isRunning()) return false;
-  part_ = -1;
+  part_ = int(Part::Open);
   // The whole check probes every index for every row: once the file
   // outgrows the cache, nearly every probe is a read and a decryption.
   const qint64 fileKiB = (QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size()) / 1024 + 1;
@@ -182,10 +182,19 @@ bool FileCheck::Start(const QString& path, const QString& key) {
   Setup setup;
   setup.vfs = reads_->registered ? reads_->name : QByteArray();
   setup.progressSteps = 100;
+  // The key's derivation and the first read cost the window nothing.
+  setup.openOnWorker = true;
   return Begin(path, key, setup);
 }
 
 void FileCheck::Body(Database& db) {
+  part_ = -1;
+  // Its page cache (up to kMostCacheKiB) is let go here, on the worker, not
+  // by the close on the window's thread.
+  struct LetGo {
+    sqlite3* handle;
+    ~LetGo() { sqlite3_db_release_memory(handle); }
+  } letGo{db.Handle()};
   db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB_));
   // Both parts read one snapshot.
   db.Execute(QStringLiteral("BEGIN"));
@@ -219,6 +228,25 @@ void FileCheck::Heard() {
   if (pagesRead_.load() != Serial() || pagesSaid_ == Serial()) return;
   pagesSaid_ = Serial();
   Q_EMIT PagesChecked();
+}
+
+bool WalIndexRead::Start(const QString& path, const QString& key) {
+  said_ = false;
+  Setup setup;
+  setup.openOnWorker = true;
+  return Begin(path, key, setup);
+}
+
+void WalIndexRead::Body(Database&) {
+  // The open's first read has built the index.
+  Tell();
+  Await([] { return false; });
+}
+
+void WalIndexRead::Heard() {
+  if (said_) return;
+  said_ = true;
+  Q_EMIT Read();
 }
 
 }  // namespace IntegrityCheck

@@ -46,8 +46,8 @@ class FileCheck : public ConnectionBeside {
 
  public:
   static constexpr qint64 kMostCacheKiB = 256 * 1024;
-  // The part of the check under way.
-  enum class Part { Pages, Whole };
+  // The part of the check under way (Open: its connection's first reads).
+  enum class Part { Pages, Whole, Open };
 
   explicit FileCheck(QObject* parent = nullptr);
   // Stops a check under way.
@@ -82,6 +82,34 @@ class FileCheck : public ConnectionBeside {
   int pagesSaid_ = 0;              // the check whose PagesChecked came
   std::atomic<int> part_{-1};      // the Part under way, or -1
   qint64 cacheKiB_ = 0;
+};
+
+// The first read of a file whose WAL a killed session left rebuilds the
+// WAL's index from the whole WAL, so it grows with it. This connection makes
+// that read on its worker and then stays open, keeping the index made for
+// the window's own connection, until Stop. Read follows once, when the read
+// has ended or failed.
+class WalIndexRead : public ConnectionBeside {
+  Q_OBJECT
+
+ public:
+  explicit WalIndexRead(QObject* parent = nullptr) : ConnectionBeside(parent) {}
+  ~WalIndexRead() override { Stop(); }
+
+  bool Start(const QString& path, const QString& key);
+
+ Q_SIGNALS:
+  void Read();
+
+ protected:
+  void Body(Database& db) override;
+  void Heard() override;
+  // Its close folds nothing: the WAL is the check's to read.
+  void BeforeClose(Database& db) override { db.LeaveWalAtClose(); }
+  void BeforeStoppedClose(Database& db) override { db.LeaveWalAtClose(); }
+
+ private:
+  bool said_ = false;
 };
 
 }  // namespace IntegrityCheck

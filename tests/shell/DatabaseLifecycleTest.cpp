@@ -1,5 +1,6 @@
 // Start-up, opening, creating, switching, copying, backing up, restoring and
 // exporting the project database on real files.
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
@@ -825,6 +828,141 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   Reopen(path);
   EXPECT_FALSE(app.FileCheckRunning());
   EXPECT_EQ(ProfileNamesIn(path, app.eKey), (QStringList{"Ann", "W", "During"}));
+}
+
+// A start on a project whose WAL a killed session left reads that WAL
+// beside the window first (the engine reads all of it, so it grows with the
+// WAL): the start returns with nothing open to the pages and the window
+// turning, then opens the project with every commit of the WAL and checks it
+// as after any unclean end, the check's connection opened on its worker.
+TEST_F(DatabaseLifecycleTest, AStartAfterAKilledSessionReadsItsWalBesideTheWindowFirst) {
+  using Part = IntegrityCheck::FileCheck::Part;
+  Application& app = App();
+  const QString base = docs.File("base.db"), path = docs.File("left-open.db");
+  MakeProject(base, "Ann", 200);
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(base, app.eKey));
+    ASSERT_TRUE(d.Execute("PRAGMA journal_mode = WAL"));
+    ASSERT_TRUE(d.Execute("insert into Profiles (Name) values ('W')"));
+    ASSERT_TRUE(QFile::copy(base, path));
+    ASSERT_TRUE(QFile::copy(base + "-wal", path + "-wal"));
+  }
+  WriteOptions("left-open.db\n" + QFile::encodeName(path) + "\nFalse\n");
+  app.Options = std::make_unique<UserOptions>();
+  std::atomic<int> openReads{0}, onWindow{0};
+  const QThread* window = QThread::currentThread();
+  IntegrityCheck::FileCheck::WhileRunning = [&](const IntegrityCheck::FileCheck&, Part part) {
+    if (part != Part::Open) return;
+    ++openReads;
+    if (QThread::currentThread() == window) ++onWindow;
+  };
+  messages->shown.clear();
+  app.Event_Open();
+  EXPECT_FALSE(app.isConnected);
+  EXPECT_FALSE(Db() && Db()->IsOpen());
+  EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
+  EXPECT_FALSE(hooks.calls.contains("ShowMenuBar"));
+  while (!app.isConnected && !hooks.QuitRequested()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ExpectOpenOn(path);
+  EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
+  EXPECT_TRUE(app.FileCheckRunning());
+  WaitForFileCheck();
+  IntegrityCheck::FileCheck::WhileRunning = nullptr;
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_GT(openReads.load(), 0);
+  EXPECT_EQ(onWindow.load(), 0);
+  EXPECT_FALSE(QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)));
+  RowSetPtr names = Db()->Select("select Name from Profiles order by Id");
+  ASSERT_TRUE(names);
+  QStringList got;
+  for (int r = 0; r < names->RowCount(); ++r) got << names->At(r, 0).StringValue();
+  EXPECT_EQ(got, (QStringList{"Ann", "W"}));
+}
+
+// Counts the reads of WAL files made on the window's thread, through the
+// default VFS while it lives. The engine rebuilds a WAL's index by reading
+// every frame once.
+class WindowWalReads {
+ public:
+  WindowWalReads() {
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.pNext = nullptr;
+    vfs_.zName = "window-wal-reads";
+    vfs_.xOpen = &Open;
+    window_ = std::this_thread::get_id();
+    count_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~WindowWalReads() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+  }
+  int Count() const { return count_.load(); }
+
+ private:
+  // The file is the real one: only its read is counted.
+  static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
+    const int rc = base_->xOpen(base_, name, file, flags, out);
+    if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_WAL)) {
+      methods_ = *file->pMethods;
+      read_ = methods_.xRead;
+      methods_.xRead = &Read;
+      file->pMethods = &methods_;
+    }
+    return rc;
+  }
+  static int Read(sqlite3_file* file, void* to, int n, sqlite3_int64 at) {
+    if (std::this_thread::get_id() == window_) ++count_;
+    return read_(file, to, n, at);
+  }
+  static inline sqlite3_vfs* base_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};
+  static inline int (*read_)(sqlite3_file*, void*, int, sqlite3_int64) = nullptr;
+  static inline std::thread::id window_;
+  static inline std::atomic<int> count_{0};
+};
+
+// A switch to a project whose WAL a killed session left reads that WAL once
+// on the window's thread, for the proof of the file; the open after it finds
+// the WAL's index made. The project opens with every commit and is checked.
+TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalOnce) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), base = docs.File("base.db"), path = docs.File("left-open.db");
+  StartOn(a);
+  MakeProject(base, "Ann", 20);
+  int frames = 0;
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(base, app.eKey));
+    ASSERT_TRUE(d.Execute("PRAGMA journal_mode = WAL"));
+    // Pages that the open itself never reads.
+    ASSERT_TRUE(
+        d.Execute("create table Bulk (x BLOB); with recursive n(i) as (select 1 union all select i + 1 from n "
+                  "where i < 400) insert into Bulk select randomblob(900) from n"));
+    RowSetPtr size = d.Select("PRAGMA page_size");
+    ASSERT_TRUE(size && !size->IsEmpty());
+    frames = int(QFileInfo(base + "-wal").size() / (size->ColumnAt(0).IntegerValue() + 24));
+    ASSERT_TRUE(QFile::copy(base, path));
+    ASSERT_TRUE(QFile::copy(base + "-wal", path + "-wal"));
+  }
+  ASSERT_GT(frames, 300);
+  messages->shown.clear();
+  {
+    WindowWalReads reads;
+    ASSERT_TRUE(DatabaseFiles::SwitchDatabases(path, "A.db", a));
+    EXPECT_GT(reads.Count(), frames);
+    EXPECT_LT(reads.Count(), frames * 3 / 2);
+  }
+  ExpectOpenOn(path);
+  EXPECT_TRUE(app.FileCheckRunning());
+  WaitForFileCheck();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  RowSetPtr rows = Db()->Select("select count(*) from Bulk");
+  ASSERT_TRUE(rows && !rows->IsEmpty());
+  EXPECT_EQ(rows->ColumnAt(0).IntegerValue(), 400);
 }
 
 // Closing the window, or switching to another project, while the check
