@@ -60,14 +60,3 @@ bool CommitBeside(Transaction& tx, const QString& name) {
   app.Main().SetStatus(QString());
   return ok;
 }
-
-void WaitForLoan() { WaitForLoan(Db().get()); }
-
-void WaitForLoan(Database* db) {
-  if (!db || !db->OtherThread()) return;
-  if (!OnEventLoopThread()) {
-    Database::WaitReturned(db->Handle());
-    return;
-  }
-  TurnEventLoopUntil([db] { return !db->OtherThread(); });
-}

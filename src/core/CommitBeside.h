@@ -17,13 +17,3 @@ class Transaction;
 // transaction, no event loop on this thread, or a task under way (its
 // slices would find the connection lent).
 bool CommitBeside(Transaction& tx, const QString& name);
-
-// While db is lent to a statement beside the window (a task's commit, the
-// colours' or the map's), the window's thread turns its event loop, without
-// user input, until the connection is back, so that the reads and writes
-// that follow use it instead of meeting the loan. At once when it is not
-// lent to another thread, or null; where no event loop runs, it blocks
-// until then.
-void WaitForLoan(Database* db);
-// The same for the open project's connection.
-void WaitForLoan();
