@@ -92,6 +92,10 @@ class Application {
   // mode: "New", "Open", "Restore", "Backup" or "Decrypt"; with record the
   // choice (New, Open, Restore) becomes the recorded current database.
   virtual QString SelectDatabaseDialog(const QString& mode, bool record);
+  // The same, going on from the event loop where it meets the connection
+  // lent to a statement beside the window (before the dialog and after it):
+  // the chosen path once it has ended.
+  Steps<QString> SelectDatabase(QString mode, bool record);
   // The check of the whole file that the first open after an unclean end
   // runs beside the window: under way, and cut short (before the project
   // closes or another opens), which says that the next open checks again;

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "core/App.h"
-#include "core/CommitBeside.h"
 #include "core/DatabaseErrors.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
@@ -18,6 +17,7 @@
 #include "core/ImportTrace.h"
 #include "core/IntegrityCheck.h"
 #include "core/KitKeys.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
@@ -469,12 +469,17 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
 }
 
 QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
+  return Now(SelectDatabase(mode, record), QString());
+}
+
+Steps<QString> Application::SelectDatabase(QString mode, bool record) {
   MainHooks& main = Main();
   try {
-    WaitForLoan(db.get());
+    co_await LoanBack();
     SettingsMethods::SaveSettings();
-    if (mode != QLatin1String("Backup")) DatabaseFiles::CopyDatabase(QString(), QString(), QString(), false);
-    if (main.QuitRequested()) return QString();
+    if (mode != QLatin1String("Backup"))
+      co_await DatabaseFiles::CopyDatabaseSteps(QString(), QString(), QString(), false);
+    if (main.QuitRequested()) co_return QString();
 
     const QString currentFolder = DatabaseNames::FolderOfCurrentDatabase(Options->dbFolder, Options->CurrentDatabase);
     QString title = mode + QStringLiteral(" Database");
@@ -504,10 +509,10 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
 
     QString path =
         openForm ? main.GetOpenFile(title, filter, start) : main.GetSaveFile(title, filter, start, suggested);
-    if (path.isEmpty()) return QString();
+    if (path.isEmpty()) co_return QString();
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     // A statement beside the window may have started while the dialog was open.
-    WaitForLoan(db.get());
+    co_await LoanBack();
 
     if (mode == QLatin1String("Backup")) {
       Options->BackupDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -517,7 +522,7 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
     path = DatabaseNames::CompleteExtension(path);
     if (mode == QLatin1String("New") && DatabaseNames::SamePath(path, Options->dbFolder)) {
       Utilities::ShowMsg(main.Window(), QStringLiteral("New database name cannot be same as current database"));
-      return QString();
+      co_return QString();
     }
     const bool records =
         record && (mode == QLatin1String("New") || mode == QLatin1String("Open") || mode == QLatin1String("Restore"));
@@ -526,7 +531,7 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
       QString why;
       if (!DatabaseFiles::TestOpen(path, &why)) {
         DatabaseFiles::ShowRefused(path, why);
-        return QString();
+        co_return QString();
       }
     }
     if (records) {
@@ -536,9 +541,9 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
       SaveOptions();
       isConnected = false;
     }
-    return path;
+    co_return path;
   } catch (const std::exception&) {
     Utilities::ShowMsg(main.Window(), mode + QStringLiteral("Database failed"));
-    return QString();
+    co_return QString();
   }
 }

@@ -1,7 +1,6 @@
 #include "core/CommitBeside.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -21,19 +20,6 @@ constexpr int kPollMillis = 10;
 bool OnEventLoopThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
-}
-
-// Turns the event loop without user input until done answers true.
-void TurnEventLoopUntil(const std::function<bool()>& done) {
-  if (done()) return;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(kPollMillis);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start();
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // A commit beside the window, from its start until what follows it has
@@ -93,15 +79,4 @@ void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::fun
     return;
   }
   new CommitUnderWay(std::move(tx), name, std::move(then));
-}
-
-void WaitForLoan() { WaitForLoan(Db().get()); }
-
-void WaitForLoan(Database* db) {
-  if (!db || !db->OtherThread()) return;
-  if (!OnEventLoopThread()) {
-    Database::WaitReturned(db->Handle());
-    return;
-  }
-  TurnEventLoopUntil([db] { return !db->OtherThread(); });
 }

@@ -14,6 +14,11 @@
 class Database;
 class Transaction;
 
+// Whether db's outer transaction may commit beside the window now: on the
+// window's thread, not nested, not lent, and no task under way or holding
+// the project (its slices would find the connection lent).
+bool MayCommitBeside(const Database& db);
+
 // Commits tx on a worker thread while the caller returns to the event loop;
 // then(answer), answering as Transaction::Commit does, follows on the
 // window's thread once the commit has returned. Meanwhile the project is
@@ -22,19 +27,4 @@ class Transaction;
 // nothing may run beside: tx nested in another transaction, no event loop
 // on this thread, or a task under way (its slices would find the
 // connection lent).
-// Whether db's outer transaction may commit beside the window now: on the
-// window's thread, not nested, not lent, and no task under way or holding
-// the project (its slices would find the connection lent).
-bool MayCommitBeside(const Database& db);
-
 void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
-
-// While db is lent to a statement beside the window (a task's commit, the
-// colours' or the map's), the window's thread turns its event loop, without
-// user input, until the connection is back, so that the reads and writes
-// that follow use it instead of meeting the loan. At once when it is not
-// lent to another thread, or null; where no event loop runs, it blocks
-// until then.
-void WaitForLoan(Database* db);
-// The same for the open project's connection.
-void WaitForLoan();

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/CommitBeside.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/IntegrityCheck.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/ProjectDatabase.h"
 #include "core/Settings.h"
@@ -202,9 +202,9 @@ bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed
 
 // Makes the named database the recorded and open one again after a refused
 // or failed switch. False when even that fails.
-bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
+Steps<bool> ReturnTo(QString name, QString path, bool* reopened) {
   Application& app = App();
-  WaitForLoan(Db().get());
+  co_await LoanBack();
   const bool stillOpen = Db() && Db()->IsOpen() && DatabaseNames::SamePath(Db()->Path(), path);
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = name;
@@ -215,18 +215,18 @@ bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
     // Nothing was closed: only the preferences are read back.
     app.isConnected = true;
     SettingsMethods::LoadSettings();
-    return true;
+    co_return true;
   }
-  if (name.isEmpty() || !QFileInfo(path).isFile()) return false;
+  if (name.isEmpty() || !QFileInfo(path).isFile()) co_return false;
   app.isConnected = app.OpenDatabase();
-  return app.isConnected;
+  co_return app.isConnected;
 }
 
-void ResetPages() {
+Steps<> ResetPages() {
   Application& app = App();
   // The pages read the project again: a statement beside the window gives
   // the connection back first.
-  WaitForLoan(Db().get());
+  co_await LoanBack();
   MainHooks& main = app.Main();
   Q_EMIT app.Events().ProjectSwitching();
   main.ClearCurrentProfile();
@@ -439,39 +439,44 @@ void CleanUpBackupFolder() {
 }
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
+  return Now(CopyDatabaseSteps(message, source, destination, decrypt), false);
+}
+
+Steps<bool> CopyDatabaseSteps(QString message, QString source, QString destination, bool decrypt) {
   Application& app = App();
   // Not OpenDb(): the close's safety copy runs once the program is closing.
-  if (!app.isConnected || !Db()) return false;
+  if (!app.isConnected || !Db()) co_return false;
   // A project another program has open is that program's to copy: its WAL
   // holds what its file does not.
-  if (destination.isEmpty() && app.OpenElsewhere) return false;
+  if (destination.isEmpty() && app.OpenElsewhere) co_return false;
   // The settings are saved and the file copied once a statement beside the
   // window has given the connection back (a box shown before may have let
   // one start).
-  WaitForLoan(Db().get());
+  co_await LoanBack();
+  if (!app.isConnected || !Db()) co_return false;
   SettingsMethods::SaveSettings();
 
   QString target = destination;
   if (target.isEmpty()) {
-    if (app.Options->BackupLocation.isEmpty()) return false;
+    if (app.Options->BackupLocation.isEmpty()) co_return false;
     target = app.Options->BackupLocation;
   }
   if (!UsableFilePath(target)) {
     Show(target + QStringLiteral(" is invalid as file destination"));
-    return false;
+    co_return false;
   }
   const QString from = source.isEmpty() ? app.Options->dbFolder : source;
   if (!UsableFilePath(from) || !QFileInfo(from).isFile()) {
     Show(from + QStringLiteral(" is invalid as file source"));
-    return false;
+    co_return false;
   }
   if (DatabaseNames::SamePath(from, target)) {
     Show(QStringLiteral("Source and destination file cannot have the same name."));
-    return false;
+    co_return false;
   }
   // The open file is looked at once its connection is closed for the copy.
   const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
-  if (!replacesOpenFile && RefuseTarget(target)) return false;
+  if (!replacesOpenFile && RefuseTarget(target)) co_return false;
 
   Db()->CheckpointWal();  // a file in WAL mode is whole before it is copied
   QString error;
@@ -484,12 +489,12 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
       if (error.isEmpty()) error = QStringLiteral("only the open database can be exported");
       Show(QStringLiteral("The decrypted export failed.  Nothing was written to ") + QFileInfo(target).fileName() + '.',
            error);
-      return false;
+      co_return false;
     }
     Show(
         QStringLiteral("A decrypted copy of the TNWK database was exported.  It cannot be opened in TNWK.  This file "
                        "is being provided for experienced SQL users without any support from TNWK's admins."));
-    return true;
+    co_return true;
   }
 
   // The file is copied while no connection holds it. The project that a
@@ -502,7 +507,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     app.isConnected = false;
     if (unplayed) SayNotClosed(target);
     else if (!copied && destination.isEmpty()) SayProjectDamaged(from, target);
-    return copied;
+    co_return copied;
   }
   app.isConnected = app.OpenDatabase();
   if (!app.isConnected && copied && !replaced.isEmpty() && !app.Main().QuitRequested()) {
@@ -516,7 +521,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
       if (app.isConnected) {
         QFile::remove(replaced);
         Show(CopyFailedText(from, target), QStringLiteral("The copied database cannot be opened."));
-        return false;
+        co_return false;
       }
     }
   }
@@ -527,7 +532,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
       app.DeleteOptionsFile();
       app.Main().EndProgram(1);
     }
-    return false;
+    co_return false;
   }
   if (!copied) {
     // A copy renamed into place whose folder could not be flushed is in use,
@@ -535,16 +540,20 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     if (unplayed) SayNotClosed(target);
     else if (replaced.isEmpty()) Show(CopyFailedText(from, target), error);
     else Show(QFileInfo(target).fileName() + QStringLiteral(" may not be whole on the disk."), error);
-    return false;
+    co_return false;
   }
   // After a restore the user is told where the project it replaced is kept.
   if (!message.isEmpty()) Show(message, replaced.isEmpty() ? QString() : KeptBeforeRestoreText(replaced));
-  return true;
+  co_return true;
 }
 
 bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath) {
+  return Now(SwitchDatabasesSteps(file, previousName, previousPath), false);
+}
+
+Steps<bool> SwitchDatabasesSteps(QString file, QString previousName, QString previousPath) {
   Application& app = App();
-  WaitForLoan(Db().get());
+  co_await LoanBack();
   // Prove the file before the open database is closed for it.
   QString why;
   const bool exists = QFileInfo::exists(file);
@@ -563,9 +572,9 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
            QStringLiteral("The open database was not changed."));
     }
     bool reopened = false;
-    if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
-    if (reopened) ResetPages();
-    return false;
+    if (!co_await ReturnTo(previousName, previousPath, &reopened)) co_return SwitchFailedFatally();
+    if (reopened) co_await ResetPages();
+    co_return false;
   }
 
   // A check under way is stopped first, so that the close leaves its WAL
@@ -578,16 +587,16 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
   app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
   app.isConnected = app.OpenDatabase();
   walKept.reset();
-  if (app.Main().QuitRequested()) return false;
+  if (app.Main().QuitRequested()) co_return false;
   bool switched = app.isConnected;
   if (!switched) {
     Show(QFileInfo(file).fileName() + QStringLiteral(" could not be opened.  The previous database is opened again."));
-    if (!ReturnTo(previousName, previousPath)) return SwitchFailedFatally();
+    if (!co_await ReturnTo(previousName, previousPath)) co_return SwitchFailedFatally();
   }
   app.SaveOptions();
   app.SaveSources();
-  ResetPages();
-  return switched;
+  co_await ResetPages();
+  co_return switched;
 }
 
 void DisplayVersionMsg() {
@@ -599,8 +608,12 @@ void DisplayVersionMsg() {
   }
 }
 
-void MainWindowClosing() {
+void MainWindowClosing() { (void)MainWindowClosingSteps(); }
+
+Steps<> MainWindowClosingSteps() {
   Application& app = App();
+  // The settings and the statements below would meet the loan.
+  co_await LoanBack();
   // The check after an unclean end and the indexes' build are cut short,
   // without a word.
   app.StopFileCheck();
@@ -611,7 +624,7 @@ void MainWindowClosing() {
     dbExecute(QStringLiteral("PRAGMA optimize"));
   }
   app.isClosing = true;
-  CopyDatabase(QString(), QString(), QString(), false);
+  co_await CopyDatabaseSteps(QString(), QString(), QString(), false);
   app.Lock().Release();
   app.Main().EndProgram(0);
 }

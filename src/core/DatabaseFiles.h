@@ -13,6 +13,8 @@
 
 class Database;
 
+#include "core/Steps.h"
+
 namespace DatabaseFiles {
 
 // Opens the file with the pass phrase and reads its schema, then closes it.
@@ -51,20 +53,26 @@ void CleanUpBackupFolder();
 // destination: the automatic backup location). A plain copy closes the
 // connection for the copy and opens the database again, unless the program
 // is closing; the decrypted export leaves the connection open. True when the
-// copy was written and checked.
+// copy was written and checked. A connection lent to a statement beside the
+// window is waited for from the event loop first: the Steps form goes on
+// once it is back, the plain one answers false when it has to wait.
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt);
+Steps<bool> CopyDatabaseSteps(QString message, QString source, QString destination, bool decrypt);
 
 // Makes the file the open database. previousName and previousPath name the
 // database to go back to when the file cannot be opened. True when the file
-// is open.
+// is open. Waits for a lent connection as CopyDatabase does.
 bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath);
+Steps<bool> SwitchDatabasesSteps(QString file, QString previousName, QString previousPath);
 
 // After start-up: the page last shown, and the version notes marked as seen.
 void DisplayVersionMsg();
 
 // The main window's closing steps: preferences saved, optimise statements,
-// closing mark, automatic backup copy, quit.
+// closing mark, automatic backup copy, quit; once a connection lent to a
+// statement beside the window is back.
 void MainWindowClosing();
+Steps<> MainWindowClosingSteps();
 
 // ---- The steps of the File menu's commands.
 // A path that can name a file: absolute, in a folder that exists.
@@ -78,12 +86,13 @@ QString OpenDatabaseFile();
 bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed);
 // Makes the named database the recorded and open one again after a refused
 // or failed switch. False when even that fails; reopened tells whether it was
-// opened again rather than left open.
-bool ReturnTo(const QString& name, const QString& path, bool* reopened = nullptr);
+// opened again rather than left open. Each goes on once a connection lent
+// to a statement beside the window is back.
+Steps<bool> ReturnTo(QString name, QString path, bool* reopened = nullptr);
 // Tells the window and the pages that the project was opened again, as a
 // switch does: the current profile cleared, the Import Data menu and the
 // profile names read afresh, the first profile selected.
-void ResetPages();
+Steps<> ResetPages();
 // Says that no database can be opened and ends the program; false.
 bool SwitchFailedFatally();
 // Says that the target was not closed properly: its last changes wait

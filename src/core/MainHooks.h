@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "core/Steps.h"
+
 class QObject;
 class Profile;
 
@@ -29,8 +31,10 @@ class MainHooks {
   virtual void Quit(int) {}
   // Before the open project is left for another: what the pages hold and
   // have not stored (a changed document) is saved or dropped as the user
-  // answers. False when the user cancelled or a save failed: stay.
-  virtual bool SaveOrDiscardChanges() { return true; }
+  // answers. False when the user cancelled or a save failed: stay. The save
+  // goes on from the event loop once a connection lent beside the window is
+  // back.
+  virtual Steps<bool> SaveOrDiscardChanges() { co_return true; }
 
   // ---- Ending the program. Quit alone does not stop work that is under
   // way, so the lower layer ends through EndProgram and then checks

@@ -2,12 +2,14 @@
 // backs up or restores the project through core/DatabaseFiles.
 #include "shell/FileCommands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 #include "core/App.h"
-#include "core/CommitBeside.h"
 #include "core/DatabaseFiles.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "ui/ListBox.h"
 
@@ -23,35 +25,35 @@ void Show(const QString& message, const QString& explanation = QString()) {
 
 // A command refused while the project is held; otherwise it starts once a
 // statement beside the window has given the connection back, so that none
-// of its reads meets the loan.
-bool Refused() {
-  Application& app = App();
-  if (app.ImportLocked()) return true;
-  WaitForLoan();
-  return false;
+// of its reads meets the loan: at once, or from the event loop after the
+// commands asked before it (then it answers false here). Held by then, it is
+// refused all the same.
+bool Started(Steps<bool> (*command)()) {
+  if (App().ImportLocked()) return false;
+  auto answer = std::make_shared<bool>(false);
+  QObject* context = Window() ? Window() : QCoreApplication::instance();
+  AfterLoan(context, [command, answer] {
+    if (!App().ImportLocked()) *answer = Now(command(), false);
+  });
+  return *answer;
 }
 
 // A command that copies the project stores a list cell still being edited
 // first, as Return does, so that the copy holds it.
-bool RefusedBeforeCopy() {
-  if (Refused()) return true;
-  ui::ListBox::CommitOpenEdits();
-  return false;
-}
+void StoreOpenEdits() { ui::ListBox::CommitOpenEdits(); }
 
 }  // namespace
 
-bool FileNewDatabase() {
+static Steps<bool> FileNewDatabaseSteps() {
   Application& app = App();
-  if (Refused()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   // Leaving the project: its changed documents are asked about first.
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), true);
+  if (!co_await app.Main().SaveOrDiscardChanges()) co_return false;
+  const QString file = co_await app.SelectDatabase(QStringLiteral("New"), true);
   if (file.isEmpty()) {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("New database cancelled"));
-    return false;
+    co_return false;
   }
   // The file the user agreed to replace stays whole until a new project,
   // built and proven beside it, takes its place in one rename; a new name
@@ -72,110 +74,123 @@ bool FileNewDatabase() {
   }
   if (refused) {
     bool reopened = false;
-    if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
-    if (reopened) ResetPages();
-    return false;
+    if (!co_await ReturnTo(previousName, previousPath, &reopened)) co_return SwitchFailedFatally();
+    if (reopened) co_await ResetPages();
+    co_return false;
   }
   app.InitializeStaticArrays();
-  return SwitchDatabases(file, previousName, previousPath);
+  co_return co_await SwitchDatabasesSteps(file, previousName, previousPath);
 }
 
-bool FileOpenDatabase() {
+bool FileNewDatabase() { return Started(&FileNewDatabaseSteps); }
+
+static Steps<bool> FileOpenDatabaseSteps() {
   Application& app = App();
-  if (Refused()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Open"), true);
+  if (!co_await app.Main().SaveOrDiscardChanges()) co_return false;
+  const QString file = co_await app.SelectDatabase(QStringLiteral("Open"), true);
   if (file.isEmpty()) {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("Open database cancelled"));
-    return false;
+    co_return false;
   }
   // An empty file opens as a new project, as a recorded one does at start-up,
   // and the user is told, since it may be a copy that failed elsewhere.
   const bool wasEmpty = QFileInfo(file).isFile() && QFileInfo(file).size() == 0;
-  if (!SwitchDatabases(file, previousName, previousPath)) return false;
+  if (!co_await SwitchDatabasesSteps(file, previousName, previousPath)) co_return false;
   Show(app.Options->CurrentDatabase + QStringLiteral(" opened"),
        wasEmpty ? QStringLiteral("The file was empty, so it is now a new project.") : QString());
-  return true;
+  co_return true;
 }
 
-bool FileSaveAs() {
+bool FileOpenDatabase() { return Started(&FileOpenDatabaseSteps); }
+
+static Steps<bool> FileSaveAsSteps() {
   Application& app = App();
-  if (RefusedBeforeCopy()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), false);
-  if (file.isEmpty()) return false;
+  StoreOpenEdits();
+  const QString file = co_await app.SelectDatabase(QStringLiteral("New"), false);
+  if (file.isEmpty()) co_return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   const QString name = QFileInfo(file).fileName();
-  if (!CopyDatabase(name + QStringLiteral(" opened"), previousPath, file, false)) return false;
+  if (!co_await CopyDatabaseSteps(name + QStringLiteral(" opened"), previousPath, file, false)) co_return false;
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = name;
   app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
   app.CloseConnection();
   app.isConnected = app.OpenDatabase();
-  if (app.Main().QuitRequested()) return false;
+  if (app.Main().QuitRequested()) co_return false;
   if (!app.isConnected) {
     Show(name + QStringLiteral(" could not be opened.  The previous database is opened again."));
-    if (!ReturnTo(previousName, previousPath)) return SwitchFailedFatally();
-    return false;
+    if (!co_await ReturnTo(previousName, previousPath)) co_return SwitchFailedFatally();
+    co_return false;
   }
   app.Options->BackupLocation.clear();
   app.SaveOptions();
-  return true;
+  co_return true;
 }
 
-bool FileQuit() {
+bool FileSaveAs() { return Started(&FileSaveAsSteps); }
+
+static Steps<bool> FileQuitSteps() {
   Application& app = App();
-  if (Refused()) return false;
   app.Main().Quit(0);
   // The close may have been cancelled.
-  return app.Main().QuitRequested();
+  co_return app.Main().QuitRequested();
 }
 
-bool FileBackupDatabase() {
+bool FileQuit() { return Started(&FileQuitSteps); }
+
+static Steps<bool> FileBackupDatabaseSteps() {
   Application& app = App();
-  if (RefusedBeforeCopy()) return false;
-  if (!UsableFilePath(OpenDatabaseFile())) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Backup"), false);
-  if (file.isEmpty()) return false;
-  CopyDatabase(app.Options->CurrentDatabase + QStringLiteral(" backed up"), app.Options->dbFolder, file, false);
-  return false;
+  StoreOpenEdits();
+  if (!UsableFilePath(OpenDatabaseFile())) co_return false;
+  const QString file = co_await app.SelectDatabase(QStringLiteral("Backup"), false);
+  if (file.isEmpty()) co_return false;
+  co_await CopyDatabaseSteps(app.Options->CurrentDatabase + QStringLiteral(" backed up"), app.Options->dbFolder, file,
+                             false);
+  co_return false;
 }
 
-bool FileDecryptDatabase() {
+bool FileBackupDatabase() { return Started(&FileBackupDatabaseSteps); }
+
+static Steps<bool> FileDecryptDatabaseSteps() {
   Application& app = App();
-  if (RefusedBeforeCopy()) return false;
-  if (!UsableFilePath(OpenDatabaseFile())) return false;
+  StoreOpenEdits();
+  if (!UsableFilePath(OpenDatabaseFile())) co_return false;
   if (!Utilities::YesNo(Window(), QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the TNWK database?"),
                         QStringLiteral("If yes, then the database will be copied without an encryption key and will NO "
                                        "longer be accessible by TNWK."))) {
-    return false;
+    co_return false;
   }
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Decrypt"), false);
-  if (file.isEmpty()) return false;
-  CopyDatabase(QFileInfo(file).fileName() + QStringLiteral(" decrypted"), app.Options->dbFolder, file, true);
-  return false;
+  const QString file = co_await app.SelectDatabase(QStringLiteral("Decrypt"), false);
+  if (file.isEmpty()) co_return false;
+  co_await CopyDatabaseSteps(QFileInfo(file).fileName() + QStringLiteral(" decrypted"), app.Options->dbFolder, file,
+                             true);
+  co_return false;
 }
 
-bool FileRestoreDatabase() {
+bool FileDecryptDatabase() { return Started(&FileDecryptDatabaseSteps); }
+
+static Steps<bool> FileRestoreDatabaseSteps() {
   Application& app = App();
-  if (Refused()) return false;
   const QString current = OpenDatabaseFile();
-  if (!UsableFilePath(current)) return false;
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString backup = app.SelectDatabaseDialog(QStringLiteral("Restore"), false);
-  if (backup.isEmpty()) return false;
+  if (!UsableFilePath(current)) co_return false;
+  if (!co_await app.Main().SaveOrDiscardChanges()) co_return false;
+  const QString backup = co_await app.SelectDatabase(QStringLiteral("Restore"), false);
+  if (backup.isEmpty()) co_return false;
   // The backup is proven to be a project before it replaces anything.
   QString why;
   if (!TestOpenProject(backup, &why)) {
     ShowRefused(backup, why);
-    return false;
+    co_return false;
   }
-  if (!CopyDatabase(QStringLiteral("Database restored"), backup, current, false)) return false;
-  SwitchDatabases(current, app.Options->CurrentDatabase, current);
-  return true;
+  if (!co_await CopyDatabaseSteps(QStringLiteral("Database restored"), backup, current, false)) co_return false;
+  co_await SwitchDatabasesSteps(current, app.Options->CurrentDatabase, current);
+  co_return true;
 }
+
+bool FileRestoreDatabase() { return Started(&FileRestoreDatabaseSteps); }
 
 }  // namespace DatabaseFiles

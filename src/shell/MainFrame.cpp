@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMainWindow>
@@ -14,7 +13,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "core/CommitBeside.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/maintenance/DatabaseDefrag.h"
@@ -50,6 +49,9 @@
 
 namespace {
 MainFrame* g_frame = nullptr;
+
+// How often the close looks whether the tasks and the compaction have ended.
+constexpr int kStopLookMillis = 50;
 
 QFont Georgia(bool bold = false, bool italic = false) {
   QFont f(QStringLiteral("Georgia"));
@@ -294,28 +296,27 @@ void MainFrame::Event_Open() {
   osVersion_->setText(os);
 }
 
-void MainFrame::StopRunningTask() {
+Steps<> MainFrame::StopRunningTask() {
   Application& app = App();
   const auto tasks = [&app] { return app.ImportRunning() || app.MaintenanceRunning(); };
   // The compaction cannot be stopped: a Vacuum needs the file to itself, so
   // nothing is saved, closed or copied before it ends.
   const DatabaseDefrag* defrag = OptionsPage() ? OptionsPage()->DatabaseRoutines()->Defrag() : nullptr;
   const auto compacting = [defrag] { return defrag && defrag->isRunning(); };
-  if (!tasks() && !compacting()) return;
+  if (!tasks() && !compacting()) co_return;
   if (tasks()) app.Tasks().RequestAbortAll();
   QString said;
-  while (tasks() || compacting()) {
+  const auto say = [&] {
+    if (!tasks() && !compacting()) return;
     const QString text = tasks() ? QStringLiteral("Updating database.  Please be patient.")
                                  : QStringLiteral("Waiting for the database defrag to finish.  Please be patient.");
-    if (text != said) {
-      said = text;
-      status_->setText(text);
-      status_->repaint();
-    }
-    QEventLoop wait;
-    QTimer::singleShot(50, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
+    if (text == said) return;
+    said = text;
+    status_->setText(text);
+    status_->repaint();
+  };
+  co_await Until(
+      this, [&] { return !tasks() && !compacting(); }, kStopLookMillis, say);
 }
 
 bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const {
@@ -331,12 +332,12 @@ bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEdito
   return true;
 }
 
-bool MainFrame::SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents) {
+Steps<bool> MainFrame::SaveDocuments(std::vector<ui::NarrativeEditor*> documents) {
   // The question before may have let a statement beside the window start.
-  if (!documents.empty()) WaitForLoan();
+  if (!documents.empty()) co_await LoanBack();
   bool all = true;
   for (ui::NarrativeEditor* page : documents) all = page->SaveDocument() && all;
-  return all;
+  co_return all;
 }
 
 void MainFrame::Open(const QUrl& url) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Steps.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "shell/MenuBar.h"
 #include "ui/IconButton.h"
@@ -177,6 +178,9 @@ class MainFrame : public QWidget, public PageHost {
 
   // ---- Page switching and history
   void myPagePanel_Change();
+  // The page shown takes up its project: once a connection lent to a
+  // statement beside the window is back (ShowPage), one for changes asked
+  // meanwhile.
   void PageChange();
   void RelativePageCheck(Page page, int tab);
   void BackForward(bool back);
@@ -209,6 +213,8 @@ class MainFrame : public QWidget, public PageHost {
   void SearchPage_ContextualMenuAction(const QString& item);
 
   // ---- Import Data menu
+  // Built from the Templates table once no statement beside the window
+  // holds the connection (BuildImportMenu), one for those asked meanwhile.
   void AddImportMenu();
   // The import takes the bar off the window while it runs and puts it back
   // after; the bar is hidden, never destroyed.
@@ -221,14 +227,16 @@ class MainFrame : public QWidget, public PageHost {
   void SetIcon();
   void Event_Open();
   // Before the database is closed: asks a running import or routine to
-  // stop and waits until it has, and for a compaction under way to end.
-  void StopRunningTask();
+  // stop and goes on, from the event loop, once it has and a compaction
+  // under way has ended; the status line says what it waits for.
+  Steps<> StopRunningTask();
   // Before the project is left: each document page's changed document is
   // asked about in turn (Save, Discard, and Cancel when mayCancel), those
   // to be saved put in *toSave. False on Cancel, and nothing asked after it.
   bool AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const;
-  // Saves them; false when one of them was not stored.
-  static bool SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents);
+  // Saves them, once a connection lent beside the window is back; false
+  // when one of them was not stored.
+  static Steps<bool> SaveDocuments(std::vector<ui::NarrativeEditor*> documents);
   void ShowModal(QDialog* window) override;
 
   // Hands a web address to the browser (http and https only).
@@ -251,6 +259,8 @@ class MainFrame : public QWidget, public PageHost {
   void OpenWindow(const std::function<QDialog*()>& factory);
   void Open(const QUrl& url);
   void EscapeKey();
+  void ShowPage();
+  void BuildImportMenu();
 
   QMainWindow* window_;
   MainMenuBar* menuBar_ = nullptr;

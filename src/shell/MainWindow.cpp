@@ -14,6 +14,7 @@
 
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
@@ -171,11 +172,12 @@ void MainWindow::Quit(int) {
   QCoreApplication::exit(ExitCode());
 }
 
-bool MainWindow::SaveOrDiscardChanges() {
+Steps<bool> MainWindow::SaveOrDiscardChanges() {
   // A cell still being edited is stored before the project is left.
   ui::ListBox::CommitOpenEdits();
   std::vector<ui::NarrativeEditor*> toSave;
-  return frame_->AskAboutDocuments(true, &toSave) && MainFrame::SaveDocuments(toSave);
+  if (!frame_->AskAboutDocuments(true, &toSave)) co_return false;
+  co_return co_await MainFrame::SaveDocuments(std::move(toSave));
 }
 
 QString MainWindow::GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) {
@@ -306,8 +308,13 @@ void MainWindow::ShowHeldPage() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (closing_) {
+  if (closed_) {
     event->accept();
+    return;
+  }
+  // A close under way finishes itself once what it waits for has ended.
+  if (closing_) {
+    event->ignore();
     return;
   }
   // Asked before anything stops, so that Cancel leaves all as it was; a
@@ -319,24 +326,40 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  // From here on nothing new starts (the compaction after a removal).
+  // From here on nothing new starts (the compaction after a removal), and
+  // the commands that waited for a lent connection are dropped.
   quitRequested = true;
+  DropWaitingCommands();
   frame_->DataImport()->ClosePasteWindow();
+  inCloseEvent_ = true;
+  Steps<bool> close = Close(std::move(toSave), ending);
+  inCloseEvent_ = false;
+  // Refused for now when it waits: it closes the window itself at its end.
+  if (close.Done() && close.Get()) closed_ = true;
+  event->setAccepted(closed_);
+}
+
+Steps<bool> MainWindow::Close(std::vector<ui::NarrativeEditor*> toSave, bool ending) {
+  QPointer<MainWindow> self(this);
   // A running import or routine stops at its next slice, and a compaction
   // ends, before the database is optimised, closed and copied.
-  frame_->StopRunningTask();
+  co_await frame_->StopRunningTask();
   // A cell still being edited is stored as Return stores it, before the
   // relative page's form and the settings are saved.
   ui::ListBox::CommitOpenEdits();
   // Saved after the tasks ended, outside their transactions. One that was
   // not stored keeps the program open (the save said why).
-  if (!MainFrame::SaveDocuments(toSave) && !ending) {
+  if (!co_await MainFrame::SaveDocuments(std::move(toSave)) && !ending) {
     closing_ = false;
     quitRequested = false;
-    event->ignore();
-    return;
+    co_return false;
   }
   frame_->TheTimer()->stop();
-  DatabaseFiles::MainWindowClosing();
-  event->accept();
+  co_await DatabaseFiles::MainWindowClosingSteps();
+  // Ended from the event loop: the close the event refused is done now.
+  if (self && !inCloseEvent_) {
+    closed_ = true;
+    close();
+  }
+  co_return true;
 }

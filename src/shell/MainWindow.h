@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/MainHooks.h"
 #include "ui/Page.h"
@@ -20,7 +21,8 @@ class QStackedWidget;
 class QTimer;
 namespace ui {
 class ModalFocus;
-}
+class NarrativeEditor;
+}  // namespace ui
 
 class MainWindow : public QMainWindow, public MainHooks {
   Q_OBJECT
@@ -55,6 +57,9 @@ class MainWindow : public QMainWindow, public MainHooks {
   // The id kept beside a selector entry.
   qint64 ProfileIdAt(int index) const;
 
+  // The close has ended: the project closed and copied, the window closed.
+  bool Closed() const { return closed_; }
+
   // ---- MainHooks
   QObject* Window() override { return this; }
   void SetTitle(const QString& title) override;
@@ -65,7 +70,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ShowMainWindow() override;
   void SetWaitCursor(bool wait) override;
   void Quit(int exitCode) override;
-  bool SaveOrDiscardChanges() override;
+  Steps<bool> SaveOrDiscardChanges() override;
   QString GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) override;
   QString GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,
                       const QString& suggestedName) override;
@@ -109,7 +114,12 @@ class MainWindow : public QMainWindow, public MainHooks {
 
  private:
   MainFrame* frame_ = nullptr;
+  // The close's steps after its question: they may go on from the event
+  // loop (the tasks' stop, a lent connection), the window closed at their end.
+  Steps<bool> Close(std::vector<ui::NarrativeEditor*> toSave, bool ending);
   bool closing_ = false;
+  bool closed_ = false;
+  bool inCloseEvent_ = false;
   bool hiddenForDialog_ = false;
   int hideDepth_ = 0;
   bool quitOnLastClosed_ = true;

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "core/App.h"
-#include "core/CommitBeside.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ImportMenu.h"
@@ -400,9 +400,12 @@ void MainFrame::SearchPage_ContextualMenuAction(const QString& item) {
 // ---------------------------------------------------------- Import Data menu
 
 void MainFrame::AddImportMenu() {
-  // Built from the Templates table once no statement beside the window
-  // holds the connection: a refused read would leave it empty, and greyed.
-  WaitForLoan();
+  // A read refused by the loan would leave the menu empty, and greyed.
+  AfterLoan(
+      this, [this] { BuildImportMenu(); }, "AddImportMenu");
+}
+
+void MainFrame::BuildImportMenu() {
   auto* menu = new QMenu(QStringLiteral("Import Data"));
   menu->setObjectName(QStringLiteral("Import Data"));
   menu->menuAction()->setObjectName(QStringLiteral("Import Data"));

@@ -3,7 +3,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "core/CommitBeside.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -115,10 +115,14 @@ void MainFrame::SelectPage(Page page) {
 void MainFrame::myPagePanel_Change() { PageChange(); }
 
 void MainFrame::PageChange() {
-  WaitCursor wait;
   // The page shown reads the project: a statement beside the window (the
   // map's or the colours' commit) gives the connection back first.
-  WaitForLoan();
+  AfterLoan(
+      this, [this] { ShowPage(); }, "PageChange");
+}
+
+void MainFrame::ShowPage() {
+  WaitCursor wait;
   RelativePage()->CheckForChange();
   AddImportMenu();
   History().Record(PageNumber(CurrentPage()));

@@ -80,8 +80,10 @@ bool MainFrame::KeepDocumentsForProfileChange() {
       std::find(profileIds_.begin(), profileIds_.end(), current->Id) == profileIds_.end())
     return true;
   // Asked and saved while the profile they belong to is still the current one.
+  // A save that waits for a connection lent beside the window keeps the
+  // profile: it goes on for this one when the connection is back.
   std::vector<ui::NarrativeEditor*> toSave;
-  return AskAboutDocuments(true, &toSave) && SaveDocuments(toSave);
+  return AskAboutDocuments(true, &toSave) && Now(SaveDocuments(std::move(toSave)), false);
 }
 
 void MainFrame::ProfileSwitched(bool tellPages) {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <condition_variable>
@@ -487,7 +488,8 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
   while (run.Progress < 1000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
   ASSERT_TRUE(run.isRunning());
   // What the window's close does first (the rest of it ends the program).
-  frame->StopRunningTask();
+  const Steps<> stop = frame->StopRunningTask();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stop.Done(); }, 30000));
   EXPECT_FALSE(App().MaintenanceRunning());
   EXPECT_FALSE(run.isRunning());
   App().SetMainHooks(nullptr);
@@ -517,6 +519,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheDefragWaitsForItThenSavesTheSe
   });
   window->close();
   hold.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }, 30000));
   EXPECT_EQ(statusWhileWaiting, "Waiting for the database defrag to finish.  Please be patient.");
   EXPECT_TRUE(window->QuitRequested());
   EXPECT_FALSE(panel->Defrag()->isRunning());
@@ -561,6 +564,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheRemovalsCommitStartsNoDefrag) 
   QTimer::singleShot(0, [&] { hold.Release(); });
   window->close();
   hold.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }, 30000));
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(window->QuitRequested());
   EXPECT_FALSE(run.isRunning());

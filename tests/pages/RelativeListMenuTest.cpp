@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTest>
 
 #include <sqlite3.h>
 #include <QElapsedTimer>
@@ -1100,7 +1101,8 @@ TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
   Pump([&] { return Run().Progress >= 1000; });
   ASSERT_TRUE(Run().isRunning());
   // What the window's close does first.
-  frame->StopRunningTask();
+  const Steps<> stop = frame->StopRunningTask();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stop.Done(); }, 30000));
   EXPECT_FALSE(App().MaintenanceRunning());
   App().SetMainHooks(nullptr);
   window.reset();

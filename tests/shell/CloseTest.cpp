@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include "TestProject.h"
@@ -53,9 +54,38 @@ TEST_F(CloseTest, ARunningImportIsStoppedBeforeTheBackupCopy) {
     if (askedToStop) import.reset();
   });
   window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
   EXPECT_EQ(statusWhileWaiting, "Updating database.  Please be patient.");
   EXPECT_FALSE(copiedWhileRunning);
   EXPECT_TRUE(askedToStop);
+  EXPECT_TRUE(QFile::exists(backup));
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_EQ(window->ExitCode(), 0);
+}
+
+// The close does not wait in its own turn: it is refused while the import
+// stops, the window goes on taking events, and the close ends by itself
+// once the import has stopped, the copy made after it.
+TEST_F(CloseTest, AStoppingImportRefusesTheCloseUntilItEndsThenTheCloseFinishes) {
+  Application& app = App();
+  const QString backup = project->Documents().File("auto.db");
+  app.Options->BackupLocation = backup;
+  auto import = std::make_unique<TaskUnderWay>(TaskKind::Import);
+  // Bounds a close that waits in its own turn, so that it fails rather than hangs.
+  QTimer::singleShot(3000, window.get(), [&] { import.reset(); });
+  EXPECT_FALSE(window->close());
+  ASSERT_TRUE(import) << "the close waited for the import in its own turn";
+  EXPECT_TRUE(import->AbortRequested());
+  EXPECT_EQ(window->Status()->text(), "Updating database.  Please be patient.");
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }));
+  EXPECT_FALSE(window->Closed());
+  EXPECT_FALSE(QFile::exists(backup));
+  // A second close meanwhile is refused too, and does not close twice.
+  EXPECT_FALSE(window->close());
+  import.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
   EXPECT_TRUE(QFile::exists(backup));
   EXPECT_TRUE(window->QuitRequested());
   EXPECT_EQ(window->ExitCode(), 0);

@@ -110,7 +110,7 @@ TEST_F(RestoreInWindowTest, NoReadMeetsAStatementBesideTheWindowAndTheRestoredPr
     ASSERT_TRUE(Db()->Execute("UPDATE Profiles SET Name = 'Later'"));
     frame->LoadProfileNames();
     frame->SelectPage(Page::Profiles);
-    ASSERT_FALSE(window->ImportMenu()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ImportMenu()->isEnabled(); }));
     answers.boxes.clear();
     answers.paths = {backup};
     LoanBeside loan;
@@ -140,4 +140,71 @@ TEST_F(RestoreInWindowTest, NoReadMeetsAStatementBesideTheWindowAndTheRestoredPr
     EXPECT_TRUE(import->isEnabled());
     EXPECT_FALSE(import->actions().isEmpty());
   }
+}
+
+// A File command and page switches asked while the connection is lent
+// return at once: the window goes on taking events (a key press reaches
+// it), each command runs once the loan is back, in the order asked, and the
+// page the user switched to twice is taken up once.
+TEST_F(RestoreInWindowTest, CommandsMetByALoanRunOnceInTheirOrderWhenItReturns) {
+  frame->SelectPage(Page::Help);
+  frame->ClearPageHistory();
+  QStringList titles;
+  answers.onShown = [&](QWidget* modal) {
+    if (qobject_cast<QFileDialog*>(modal)) titles << modal->windowTitle();
+  };
+  LoanBeside loan;
+  loan.Lend();
+  EXPECT_FALSE(frame->Registry().Dispatch("FileBackupDatabase", 0));
+  frame->SelectPage(Page::Profiles);
+  frame->SelectPage(Page::Preferences);
+  EXPECT_FALSE(frame->Registry().Dispatch("FileOpenDatabase", 0));
+  ASSERT_TRUE(loan.Lent()) << "a command waited for the loan in its own turn";
+  bool keyTaken = false;
+  struct KeyWatch : QObject {
+    bool* taken;
+    explicit KeyWatch(bool* t) : taken(t) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) *taken = true;
+      return false;
+    }
+  } watch(&keyTaken);
+  window->installEventFilter(&watch);
+  QTest::keyClick(window.get(), Qt::Key_Shift);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyTaken; }));
+  EXPECT_TRUE(loan.Lent());
+  EXPECT_TRUE(titles.isEmpty());
+  EXPECT_TRUE(frame->LastPage().IsEmpty()) << "a page was taken up while the loan lasted";
+
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes.contains("Open database cancelled"); }));
+  EXPECT_EQ(titles, (QStringList{"Backup Database", "Open Database"}));
+  EXPECT_EQ(frame->CurrentPage(), Page::Preferences);
+  // Taken up once, for the page shown; the one passed through never was.
+  EXPECT_EQ(frame->LastPage().Pages(), std::vector<int>{PageNumber(Page::Preferences)});
+  window->removeEventFilter(&watch);
+}
+
+// A command asked of the project that a command before it leaves is
+// dropped: the backup asked behind the restore never runs on the restored
+// project.
+TEST_F(RestoreInWindowTest, ACommandWaitingForTheProjectLeftIsDropped) {
+  ASSERT_TRUE(Db()->CheckpointWal());
+  const QString backup = project->Documents().File("Kept.db");
+  ASSERT_TRUE(QFile::copy(project->Path(), backup));
+  QStringList titles;
+  answers.onShown = [&](QWidget* modal) {
+    if (qobject_cast<QFileDialog*>(modal)) titles << modal->windowTitle();
+  };
+  answers.paths = {backup};
+  LoanBeside loan;
+  loan.Lend();
+  frame->Registry().Dispatch("FileRestoreDatabase", 0);
+  frame->Registry().Dispatch("FileBackupDatabase", 0);
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return answers.boxes.contains("Database restored") && !loan.Lent() && frame->CurrentPage() == Page::Help;
+  }));
+  QApplication::processEvents();
+  EXPECT_EQ(titles, QStringList{"Restore Database"});
 }
