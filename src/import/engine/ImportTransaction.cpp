@@ -97,6 +97,8 @@ bool ImportTransaction::Committed(bool ok) {
 bool ImportTransaction::Holding(int millis) {
   if (!hold_) return false;
   hold_ = !checkpointer_.WaitIdle(millis);
+  // The wait is no work of the chunk: its time starts with its first line.
+  if (!hold_ && open_ && lines_ == 0) timer_.restart();
   return hold_;
 }
 
