@@ -348,7 +348,6 @@ bool StoreById(qint64 id, const QColor& color) {
 }
 
 bool StoreByName(const QString& groupName, const QColor& color) {
-  Application& app = App();
   if (!OpenDb()) return false;
   ClearGroupColorCache();
   RowSetPtr rs = Db()->Select(kFirstRowByName, {groupName});

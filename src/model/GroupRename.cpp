@@ -14,7 +14,6 @@ using namespace detail;
 
 bool ChangeDBGroupName(const std::shared_ptr<Profile>& current, const QString& table, const QString& column,
                        const QString& oldName, const QString& newName) {
-  Application& app = App();
   if (!current || !OpenDb()) return false;
   // The statement text comes from this fixed list only.
   struct Target {

@@ -92,7 +92,6 @@ void Clear() {
 }
 
 RecordGuard::RecordGuard() {
-  Application& app = App();
   // A connection lent to a worker is refused here (recorded), before
   // anything of it is read.
   if (!OpenDb() || Db()->Refuses()) return;
