@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SourceMethods.h"
 #include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
@@ -477,6 +479,8 @@ TEST_F(GroupAnalysisPageTest, SegmentListHandsOverInProfileMode) {
   frame->SelectPage(Page::SegmentList);
   segments->btnChr->setCurrentIndex(2);  // chromosome 3
   QApplication::processEvents();
+  // The map's check commits beside the window; the lists read after it.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
   ASSERT_EQ(segments->MatchListBox->RowCount(), 2);
   segments->MatchListBox->SetListIndex(0);
   segments->MenuAction("Compare Profile Groups", false);
