@@ -85,6 +85,8 @@ class MapCheck final : public QObject {
     if (!db_ || db_->Handle() != handle) return;
     if (commit_) EndCommit(false);
     Stop();
+    // The connection goes with its project; a later close must not read it.
+    db_ = nullptr;
   }
 
   bool Running() const { return Live() != nullptr; }
