@@ -7,6 +7,8 @@
 
 namespace gedcom {
 
+FileRead::FileRead() { connect(this, &FileRead::Read, this, &FileRead::Finish, Qt::QueuedConnection); }
+
 FileRead::~FileRead() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
@@ -23,8 +25,7 @@ bool FileRead::Start(const QString& path, Then then) {
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) *out = GedcomImporter::Parse(in, nullptr, &stop_);
     else out->filter.status = FilterResult::ReadFailed;
-    QMetaObject::invokeMethod(
-        this, [this] { Finish(); }, Qt::QueuedConnection);
+    Q_EMIT Read();
   };
   try {
     thread_ = Threads::Start(work);

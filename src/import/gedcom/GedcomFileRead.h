@@ -18,10 +18,12 @@
 namespace gedcom {
 
 class FileRead : public QObject {
+  Q_OBJECT
+
  public:
   using Then = std::function<void(ParsedFile&)>;
 
-  FileRead() = default;
+  FileRead();
   // A read under way is stopped and its thread ended; its then never runs.
   ~FileRead() override;
   FileRead(const FileRead&) = delete;
@@ -32,6 +34,11 @@ class FileRead : public QObject {
   // cannot be opened reads as ReadFailed). False while a read is under way.
   bool Start(const QString& path, Then then);
   bool Busy() const { return busy_; }
+
+ Q_SIGNALS:
+  // Sent by the read's thread when it is done: a queued signal, not a
+  // posted functor, so that what crosses the threads is Qt's own event.
+  void Read();
 
  private:
   void Finish();
