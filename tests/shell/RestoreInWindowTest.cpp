@@ -17,6 +17,7 @@
 #include "ShellFixture.h"
 #include "core/ProjectDatabase.h"
 #include "core/WorkerStatement.h"
+#include "model/SegmentMapCheck.h"
 #include "shell/HelpPage.h"
 #include "ui/GuiMessages.h"
 
@@ -105,6 +106,9 @@ TEST_F(RestoreInWindowTest, NoReadMeetsAStatementBesideTheWindowAndTheRestoredPr
   enum When { AtTheStart, InTheFileDialog, BeforeTheIntroduction };
   for (const When when : {AtTheStart, InTheFileDialog, BeforeTheIntroduction}) {
     SCOPED_TRACE(when);
+    // The restored project's map check commits beside the window; the
+    // test's own writes come after it, as a user's would.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
     // Later work without a template, on a page of the project.
     ASSERT_TRUE(Db()->Execute("DELETE FROM Templates"));
     ASSERT_TRUE(Db()->Execute("UPDATE Profiles SET Name = 'Later'"));
