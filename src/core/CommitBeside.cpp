@@ -1,7 +1,6 @@
 #include "core/CommitBeside.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -10,17 +9,13 @@
 #include "core/CooperativeTask.h"
 #include "core/Database.h"
 #include "core/ProjectDatabase.h"
+#include "core/Threads.h"
 #include "core/WorkerStatement.h"
 
 namespace {
 
 // How often the event loop looks whether the statement beside it returned.
 constexpr int kPollMillis = 10;
-
-bool OnEventLoopThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
-}
 
 // A commit beside the window, from its start until what follows it has
 // run; the application owns it meanwhile.
@@ -61,7 +56,7 @@ class CommitUnderWay : public QObject {
 }  // namespace
 
 bool MayCommitBeside(const Database& db) {
-  if (!OnEventLoopThread()) return false;
+  if (!Threads::OnEventLoopThread()) return false;
   if (db.TransactionDepth() != 1 || db.IsLent()) return false;
   const TaskList& tasks = App().Tasks();
   return !tasks.Reporter() && !tasks.ProjectHeld();

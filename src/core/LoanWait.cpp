@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <cstring>
 #include <deque>
@@ -10,16 +9,12 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/ProjectDatabase.h"
+#include "core/Threads.h"
 
 namespace {
 
 // How often the event loop looks whether the statement beside it returned.
 constexpr int kPollMillis = 10;
-
-bool OnEventLoopThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
-}
 
 bool Lent() {
   const Database* db = Db().get();
@@ -98,7 +93,7 @@ LoanQueue& Queue() {
 
 bool LoanReturned::await_ready() {
   if (!Lent()) return true;
-  if (!OnEventLoopThread()) {
+  if (!Threads::OnEventLoopThread()) {
     Database::WaitReturned(Db()->Handle());
     return true;
   }
@@ -109,7 +104,7 @@ void LoanReturned::await_suspend(std::coroutine_handle<> awaiting) { Queue().Res
 
 void AfterLoan(QObject* context, std::function<void()> command, const char* key) {
   if (!command) return;
-  if (!OnEventLoopThread()) {
+  if (!Threads::OnEventLoopThread()) {
     if (Lent()) Database::WaitReturned(Db()->Handle());
     command();
     return;

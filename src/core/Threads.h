@@ -13,6 +13,10 @@ namespace Threads {
 // refuses it.
 std::thread Start(std::function<void()> work);
 
+// Whether the caller runs on the thread of the application's event loop
+// (false before there is an application).
+bool OnEventLoopThread();
+
 // While true every Start is refused as the system refuses one; only a test
 // that must see that sets it.
 inline std::atomic<bool> RefuseForTests{false};
