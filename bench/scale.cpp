@@ -1272,6 +1272,7 @@ void RunActions(const QString& project, const QString& work) {
     frame->SelectPage(Page::GroupAnalysis);
     GroupAnalysisContainer* groups = frame->GroupAnalysis();
     // The group list comes whole once every ancestor list is read.
+    const StatementTotals traced(Db()->Handle());
     s.Action(
         QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
         [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
