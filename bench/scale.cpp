@@ -1221,17 +1221,23 @@ void RunActions(const QString& project, const QString& work) {
         [] { return true; });
     s.Choose(list->SourceList(), QStringLiteral("Select Source"));
     QApplication::processEvents();
-    s.Fill(
-        QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
-        [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); }, [&] { return list->Filling(); });
+    {
+      const StatementTotals traced(Db()->Handle());
+      s.Fill(
+          QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
+          [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); }, [&] { return list->Filling(); });
+    }
     AllSourcesCounts(list->RelativeListBox()->RowCount());
     // Again, as a user goes back to it: the pages the first read left in
     // the cache.
     s.Choose(list->SourceList(), QStringLiteral("Select Source"));
     QApplication::processEvents();
-    s.Fill(
-        QStringLiteral("relative list, \"All Sources\" listed again"), *list->RelativeListBox(),
-        [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); }, [&] { return list->Filling(); });
+    {
+      const StatementTotals traced(Db()->Handle());
+      s.Fill(
+          QStringLiteral("relative list, \"All Sources\" listed again"), *list->RelativeListBox(),
+          [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); }, [&] { return list->Filling(); });
+    }
 
     frame->SelectPage(Page::Profiles);
     MatchControl* browser = frame->MatchPage();
@@ -1272,6 +1278,7 @@ void RunActions(const QString& project, const QString& work) {
     frame->SelectPage(Page::GroupAnalysis);
     GroupAnalysisContainer* groups = frame->GroupAnalysis();
     // The group list comes whole once every ancestor list is read.
+    const StatementTotals traced(Db()->Handle());
     s.Action(
         QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
         [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },

@@ -2,6 +2,7 @@
 // columns, the recent adds, a segment group's relatives, one relative's
 // links, and the links of a list of ids, whole or a part at a time
 // (LinkReader), with their totals.
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -169,9 +170,15 @@ std::vector<LinkRow> LoadRecentAdds(qint64 profileId, qint64 source, qint64 show
   }
   sql += QStringLiteral(" ORDER BY p.Id");
   const QString context = QStringLiteral("RelativeList/LoadRecentAdds");
+  // A project's status dates are few and repeat down the read, and each
+  // count converts local time: each date is counted once.
+  QHash<QString, qint64> daysByDate;
   RunLinks(*db, sql, params, context, [&](const Statement& st) {
     LinkRow row = ReadLink(st);
-    if (Utilities::DaysApart(row.StatusDate, now) <= showNewDays) rows.push_back(std::move(row));
+    auto days = daysByDate.constFind(row.StatusDate);
+    if (days == daysByDate.constEnd())
+      days = daysByDate.insert(row.StatusDate, Utilities::DaysApart(row.StatusDate, now));
+    if (*days <= showNewDays) rows.push_back(std::move(row));
   });
   KeepFirstPerRelative(rows);
   AttachTotals(*db, rows, context);

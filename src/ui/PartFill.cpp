@@ -11,7 +11,7 @@ namespace ui {
 
 void PartFill::Start(Part part, End end, EndTurn endTurn) {
   Stop();
-  part_ = std::move(part);
+  if (part) part_ = std::make_shared<Part>(std::move(part));
   end_ = std::move(end);
   endTurn_ = endTurn;
   partsRun_ = 0;
@@ -25,13 +25,14 @@ bool PartFill::Next() {
   QElapsedTimer took;
   took.start();
   const size_t asked = sizer_.Size();
-  // Held here: the part may end its fill, which drops part_.
-  const Part part = part_;
+  // Held here: the part may end its fill, which drops part_. Not a copy:
+  // a copy of a mutable part would lose what this part keeps.
+  const std::shared_ptr<Part> part = part_;
   waiting_ = false;
   // A part never meets the connection lent to a commit beside the window:
   // it runs once the commit has given it back.
   const bool lent = ConnectionLent();
-  const bool more = lent || part(asked);
+  const bool more = lent || (*part)(asked);
   if (lent) waiting_ = true;
   // The part itself may have ended this fill, or started another.
   if (serial != serial_) return false;
@@ -46,7 +47,7 @@ bool PartFill::Next() {
   if (!more && endTurn_ == EndTurn::OwnTurn && partsRun_ > 1) {
     // The end step follows in the next turn, the fill under way till then.
     endTurn_ = EndTurn::AfterLastPart;
-    part_ = [](size_t) { return false; };
+    part_ = std::make_shared<Part>([](size_t) { return false; });
   } else if (!more) {
     End end = std::move(end_);
     Stop();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "core/ChunkSizer.h"
 
@@ -16,7 +17,8 @@ namespace ui {
 
 class PartFill {
  public:
-  // Lists at most `rows` more rows; false when nothing is left.
+  // Lists at most `rows` more rows; false when nothing is left. One object
+  // runs every part of a fill: what a mutable part keeps carries to the next.
   using Part = std::function<bool(size_t rows)>;
   // Runs once after the last part.
   using End = std::function<void()>;
@@ -39,7 +41,7 @@ class PartFill {
 
   // Ends the fill under way, then runs the first part of this one.
   void Start(Part part, End end = nullptr, EndTurn endTurn = EndTurn::AfterLastPart);
-  bool Active() const { return static_cast<bool>(part_); }
+  bool Active() const { return part_ != nullptr; }
   // Runs the next part now; false once the fill has ended.
   bool Next();
   // Runs the rest now: work over the whole list needs every row.
@@ -55,7 +57,7 @@ class PartFill {
 
  private:
   QObject* owner_;
-  Part part_;
+  std::shared_ptr<Part> part_;
   End end_;
   ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
   quint64 serial_ = 0;

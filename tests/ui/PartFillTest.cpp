@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QObject>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 #include "ui/PartFill.h"
 
@@ -57,6 +59,28 @@ TEST(PartFill, FinishRunsTheEndStepOfItsOwnTurn) {
   EXPECT_EQ(parts, 3);
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(fill.Active());
+}
+
+// A part that reads its rows once, in the first part, and lists them over
+// the next ones: what it keeps carries from part to part.
+TEST(PartFill, AMutablePartKeepsWhatItReadFromPartToPart) {
+  QObject owner;
+  PartFill fill(&owner);
+  int reads = 0;
+  QStringList listed;
+  fill.Start([&, read = std::function<QStringList()>([&] {
+                   ++reads;
+                   return QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+                 }),
+              rows = QStringList()](size_t) mutable {
+    if (read) rows = std::exchange(read, nullptr)();
+    listed << rows.takeFirst();
+    return !rows.isEmpty();
+  });
+  for (int turn = 0; turn < 10 && fill.Active(); ++turn) QApplication::processEvents();
+  EXPECT_FALSE(fill.Active());
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(listed.join(' '), QStringLiteral("a b c"));
 }
 
 }  // namespace
