@@ -29,6 +29,8 @@ QString Number(qint64 n) { return QString::number(n); }
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
 const QString kStartingDefrag = QStringLiteral("*** Starting Database Defrag ***");
 const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
+const QString kImportRunning = QStringLiteral("An import is running, try again when it finishes");
+const QString kTaskRunning = QStringLiteral("Other work on the database is running, try again when it finishes");
 
 }  // namespace
 
@@ -139,6 +141,12 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
+  // One task at a time holds the connection's transaction: an import or the
+  // relative list's bulk action under way is left to end first.
+  if (App().ImportRunning() || App().MaintenanceRunning()) {
+    Utilities::ShowMsg(App().Main().Window(), App().ImportRunning() ? kImportRunning : kTaskRunning);
+    return;
+  }
   if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
   // Nothing that writes starts while the check or the build runs beside the
   // window; what ends in a Vacuum (12, 26) waits for the whole check.
