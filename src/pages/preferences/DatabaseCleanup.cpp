@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <utility>
@@ -461,7 +462,13 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
-  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), Inert());
+  // The Vacuum holds the whole file, so that a read of any page would be
+  // refused as busy: everything below the menu bar is inert, not only this
+  // page (the icons' page switches and the profile selector too).
+  QWidget* inert = Inert();
+  if (auto* main = qobject_cast<QMainWindow*>(inert->window()); main && main->centralWidget())
+    inert = main->centralWidget();
+  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), inert);
   auto hold = std::make_shared<TaskList::Hold>();
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
