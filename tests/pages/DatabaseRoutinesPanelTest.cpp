@@ -618,3 +618,36 @@ TEST_F(DatabaseRoutinesPanelTest, TheWindowIsInertWhileTheVacuumHoldsTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a routine runs, its panel is inert, and the relative list that the
+// history's icon reaches refuses an action of its menu in plain words: one
+// task at a time holds the transaction.
+TEST_F(DatabaseRoutinesPanelTest, AnotherTaskAskedWhileARoutineRunsIsRefusedInPlainWords) {
+  SmallSegments(300);
+  frame->LoadProfileNames();
+  ASSERT_TRUE(App().Main().CurrentProfile());
+  frame->SelectPage(Page::RelativeList);
+  frame->SelectPage(Page::Preferences);
+  MaintenanceRunner& run = *panel->ProcessData();
+  bool held = true;
+  auto modal = run.isHeld;
+  run.isHeld = [&held, modal] { return held || (modal && modal()); };
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  ASSERT_TRUE(run.isRunning());
+  QTest::mouseClick(frame->GoBack(), Qt::LeftButton);
+  ASSERT_EQ(frame->CurrentPage(), Page::RelativeList);
+  messages->shown.clear();
+  EXPECT_EQ(frame->DetailedList()->ContextualMenuAction("Delete Selected Relatives"),
+            RelativeListContainer::MenuResult::Stopped);
+  EXPECT_EQ(messages->Texts().join('|').toStdString(),
+            "Other work on the database is running, try again when it finishes");
+  held = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.isRunning(); }, 30000));
+  EXPECT_FALSE(run.Failed());
+}
+
+}  // namespace

@@ -30,8 +30,6 @@ QString Number(qint64 n) { return QString::number(n); }
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
 const QString kStartingDefrag = QStringLiteral("*** Starting Database Defrag ***");
 const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
-const QString kImportRunning = QStringLiteral("An import is running, try again when it finishes");
-const QString kTaskRunning = QStringLiteral("Other work on the database is running, try again when it finishes");
 
 }  // namespace
 
@@ -144,8 +142,8 @@ void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
   // One task at a time holds the connection's transaction: an import or the
   // relative list's bulk action under way is left to end first.
-  if (App().ImportRunning() || App().MaintenanceRunning()) {
-    Utilities::ShowMsg(App().Main().Window(), App().ImportRunning() ? kImportRunning : kTaskRunning);
+  if (const QString refusal = ui::TaskStatus::OtherTaskRefusal(); !refusal.isEmpty()) {
+    Utilities::ShowMsg(App().Main().Window(), refusal);
     return;
   }
   if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
