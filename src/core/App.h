@@ -203,6 +203,10 @@ class Application {
   // and waits for the whole check too.
   QString BesideWorkMessage(bool wholeCheck = false) const;
   bool RefuseWhileBesideWork(bool wholeCheck = false);
+  // The status line's text while the WAL's read at a start, the check or
+  // the build runs beside the window (empty otherwise): the line at rest
+  // says it until that work ends.
+  QString BesideWorkStatus() const;
   // Can hold the open notes replace window; nothing assigns it yet.
   QPointer<QObject> ReplaceWindow;
 

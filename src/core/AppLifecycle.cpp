@@ -81,7 +81,8 @@ bool Application::ReadLeftWalBeside() {
     walRead_.reset();
     return false;
   }
-  Main().SetStatus(QStringLiteral("Checking ") + QFileInfo(path).fileName() + QStringLiteral(" after an unclean end…"));
+  checkStatus_ = QStringLiteral("Checking ") + QFileInfo(path).fileName() + QStringLiteral(" after an unclean end…");
+  Main().SetStatus(checkStatus_);
   return true;
 }
 
@@ -410,6 +411,12 @@ QString Application::BesideWorkMessage(bool wholeCheck) const {
   if (IndexBuildRunning()) return name + QStringLiteral(" is being updated for this version") + wait;
   if (checkHolds_) return CheckHoldMessage();
   if (wholeCheck && FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
+  return QString();
+}
+
+QString Application::BesideWorkStatus() const {
+  if (walRead_ || FileCheckRunning()) return checkStatus_;
+  if (IndexBuildRunning()) return buildStatus_;
   return QString();
 }
 

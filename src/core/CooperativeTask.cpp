@@ -9,9 +9,15 @@ CooperativeTask::CooperativeTask(TaskKind kind, QObject* parent) : QObject(paren
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (!running_) return;
-    // Nor while the check after an unclean end reads the file's pages.
+    // Nor while the check after an unclean end reads the file's pages, nor
+    // while the connection is lent to a statement beside the window that is
+    // not the task's own (the map's or the colours' commit).
     if ((isHeld && isHeld()) || App().FileCheckHolds()) {
       Arm(50);
+      return;
+    }
+    if (!worker_.Busy() && App().Project().IsLent()) {
+      Arm(kBesidePollMillis);
       return;
     }
     if (Step()) Arm(worker_.Busy() && !aside_ ? kBesidePollMillis : 0);

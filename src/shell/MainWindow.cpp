@@ -82,7 +82,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // again, so that the menu's function keys act without a click.
   modalFocus_ = std::make_unique<ui::ModalFocus>(this, [this] { return frame_->PageWidget(frame_->CurrentPage()); });
   connect(&events, &ProjectEvents::ProjectSwitched, this, [this] { modalFocus_->ReturnToMainWindow(); });
-  menuBar()->setEnabled(false);  // until a database is open
+  // Until a database is open; the search icon is the Edit menu's Search.
+  menuBar()->setEnabled(false);
+  frame_->SearchPage()->setEnabled(false);
   frame_->Event_Open();
 }
 
@@ -203,7 +205,10 @@ void MainWindow::SelectFirstProfile() {
 
 void MainWindow::AddImportMenu() { frame_->AddImportMenu(); }
 
-void MainWindow::ShowMenuBar() { menuBar()->setEnabled(true); }
+void MainWindow::ShowMenuBar() {
+  menuBar()->setEnabled(true);
+  frame_->SearchPage()->setEnabled(true);
+}
 
 void MainWindow::StartTimer() { frame_->TheTimer()->start(); }
 

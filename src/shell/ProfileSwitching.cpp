@@ -6,6 +6,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/ProfileSelection.h"
@@ -57,11 +58,19 @@ void MainFrame::LoadProfileNames() {
 
 void MainFrame::myProfile_Change() {
   if (!App().AppLoaded) return;
-  const int row = profile_->currentIndex();
-  if (row < 0) return;
-  const qint64 id = profile_->itemData(row).toLongLong();
-  if (CurrentProfile() && CurrentProfile()->Id == id) return;
-  App().Main().SwitchProfile(id, MainHooks::Tell::Pages);
+  // The switch reads the project: a statement beside the window (a task's,
+  // the map's or the colours' commit) gives the connection back first, and
+  // the profile chosen last is the one switched to.
+  AfterLoan(
+      this,
+      [this] {
+        const int row = profile_->currentIndex();
+        if (row < 0) return;
+        const qint64 id = profile_->itemData(row).toLongLong();
+        if (CurrentProfile() && CurrentProfile()->Id == id) return;
+        App().Main().SwitchProfile(id, MainHooks::Tell::Pages);
+      },
+      "ProfileChange");
 }
 
 bool MainFrame::KeepDocumentsForSwitch() {

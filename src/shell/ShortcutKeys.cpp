@@ -21,7 +21,8 @@
 
 void MainFrame::TheTimer_Action() {
   Application& app = App();
-  if (!app.IsAppActive) {
+  // An inert window (the Vacuum holds the file) takes no keys either.
+  if (!app.IsAppActive || !isEnabled()) {
     keys_->Clear();
     return;
   }

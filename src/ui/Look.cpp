@@ -19,7 +19,12 @@ void FillWithPageBackground(QWidget* widget) {
   widget->setPalette(pal);
 }
 
-QString DefaultStatusText() { return Version::LegalNotice(); }
+QString DefaultStatusText() {
+  // Work beside the window keeps its line until it ends: the file commands'
+  // refusal asks the user to wait for that line to go.
+  const QString beside = App().BesideWorkStatus();
+  return beside.isEmpty() ? Version::LegalNotice() : beside;
+}
 
 void RestoreStatus() { App().Main().SetStatus(DefaultStatusText()); }
 

@@ -50,6 +50,14 @@ void TaskStatus::End(const QString& outcome) {
   if (!outcome.isEmpty()) App().Main().SetStatus(outcome);
 }
 
+QString TaskStatus::OtherTaskRefusal() {
+  const Application& app = App();
+  if (app.ImportRunning()) return QStringLiteral("An import is running, try again when it finishes");
+  if (app.MaintenanceRunning())
+    return QStringLiteral("Other work on the database is running, try again when it finishes");
+  return QString();
+}
+
 void TaskStatus::SetEnabled(bool enabled) {
   if (frame_) frame_->SetMenuBarEnabled(enabled);
   if (inert_) inert_->setEnabled(enabled);

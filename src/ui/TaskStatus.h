@@ -37,6 +37,10 @@ class TaskStatus {
   void End(const QString& outcome);
   bool Active() const { return active_; }
   const QString& Name() const { return name_; }
+  // One task at a time holds the connection's transaction: while an import
+  // or another task is under way, the words that refuse one more (empty
+  // while none is).
+  static QString OtherTaskRefusal();
 
  private:
   void SetEnabled(bool enabled);

@@ -580,3 +580,74 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheRemovalsCommitStartsNoDefrag) 
 }
 
 }  // namespace
+
+namespace {
+
+// The Vacuum holds the whole file: what the window offers below its menu
+// bar (the icons' page switches, the profile selector, the keys, the other
+// pages) is inert until it ends, so that nothing reads and is refused as
+// busy; afterwards it all works again.
+TEST_F(DatabaseRoutinesPanelTest, TheWindowIsInertWhileTheVacuumHoldsTheFile) {
+  SmallSegments(3000);
+  ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  frame->SelectPage(Page::RelativeList);
+  frame->SelectPage(Page::Preferences);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  messages->shown.clear();
+  App().Options->UseArrowKeys = true;
+  VacuumHold hold;
+  DoubleClickTag("26");
+  ASSERT_TRUE(hold.WaitHeld()) << "the Vacuum did not start";
+  QTest::mouseClick(frame->GoBack(), Qt::LeftButton);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  up.setTimestamp(1);
+  QCoreApplication::sendEvent(window.get(), &up);
+  frame->TheTimer_Action();
+  QTest::keyClick(window.get(), Qt::Key_F8);
+  EXPECT_EQ(frame->CurrentPage(), Page::Preferences);
+  EXPECT_FALSE(frame->myProfile()->isEnabled());
+  EXPECT_FALSE(frame->DetailedList()->isEnabled());
+  hold.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Defrag()->isRunning() && frame->isEnabled(); }, 30000));
+  App().Options->UseArrowKeys = false;
+  EXPECT_EQ(messages->Texts().join('|').toStdString(), "Database Defrag Complete");
+  QTest::mouseClick(frame->GoBack(), Qt::LeftButton);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
+  EXPECT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// While a routine runs, its panel is inert, and the relative list that the
+// history's icon reaches refuses an action of its menu in plain words: one
+// task at a time holds the transaction.
+TEST_F(DatabaseRoutinesPanelTest, AnotherTaskAskedWhileARoutineRunsIsRefusedInPlainWords) {
+  SmallSegments(300);
+  frame->LoadProfileNames();
+  ASSERT_TRUE(App().Main().CurrentProfile());
+  frame->SelectPage(Page::RelativeList);
+  frame->SelectPage(Page::Preferences);
+  MaintenanceRunner& run = *panel->ProcessData();
+  bool held = true;
+  auto modal = run.isHeld;
+  run.isHeld = [&held, modal] { return held || (modal && modal()); };
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  ASSERT_TRUE(run.isRunning());
+  QTest::mouseClick(frame->GoBack(), Qt::LeftButton);
+  ASSERT_EQ(frame->CurrentPage(), Page::RelativeList);
+  messages->shown.clear();
+  EXPECT_EQ(frame->DetailedList()->ContextualMenuAction("Delete Selected Relatives"),
+            RelativeListContainer::MenuResult::Stopped);
+  EXPECT_EQ(messages->Texts().join('|').toStdString(),
+            "Other work on the database is running, try again when it finishes");
+  held = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.isRunning(); }, 30000));
+  EXPECT_FALSE(run.Failed());
+}
+
+}  // namespace

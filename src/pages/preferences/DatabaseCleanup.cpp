@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <utility>
@@ -139,6 +140,12 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
+  // One task at a time holds the connection's transaction: an import or the
+  // relative list's bulk action under way is left to end first.
+  if (const QString refusal = ui::TaskStatus::OtherTaskRefusal(); !refusal.isEmpty()) {
+    Utilities::ShowMsg(App().Main().Window(), refusal);
+    return;
+  }
   if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
   // Nothing that writes starts while the check or the build runs beside the
   // window; what ends in a Vacuum (12, 26) waits for the whole check.
@@ -453,7 +460,13 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
-  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), Inert());
+  // The Vacuum holds the whole file, so that a read of any page would be
+  // refused as busy: everything below the menu bar is inert, not only this
+  // page (the icons' page switches and the profile selector too).
+  QWidget* inert = Inert();
+  if (auto* main = qobject_cast<QMainWindow*>(inert->window()); main && main->centralWidget())
+    inert = main->centralWidget();
+  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), inert);
   auto hold = std::make_shared<TaskList::Hold>();
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,

@@ -33,6 +33,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/MenuItems.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 using namespace RelativeListData;
 using namespace RelativeListMenuSupport;
@@ -147,8 +148,11 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   FinishFill();
   // One task at a time holds the connection's transaction.
   const Application& app = App();
-  if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active())
+  if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active()) {
+    if (const QString refusal = ui::TaskStatus::OtherTaskRefusal(); !refusal.isEmpty())
+      Utilities::ShowMsg(App().Main().Window(), refusal);
     return LastMenuResult = MenuResult::Stopped;
+  }
   if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);

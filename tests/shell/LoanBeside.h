@@ -1,0 +1,56 @@
+#pragma once
+// The project connection lent to a statement beside the window for as long
+// as a test wants it.
+
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/ProjectDatabase.h"
+#include "core/WorkerStatement.h"
+
+// The project connection lent to a statement beside the window, as the
+// colours' or the map's commit lends it, until the window's event loop
+// turns once after Release(): a read made in the turn that asked still
+// meets the loan. A window's thread that blocks on the loan instead gets
+// it back after a bound, so that a fault fails the test rather than hangs it.
+class LoanBeside {
+ public:
+  LoanBeside() {
+    look_.setInterval(1);
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      look_.stop();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        go_ = true;
+      }
+      released_.notify_all();
+    });
+  }
+  ~LoanBeside() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      go_ = true;
+    }
+    released_.notify_all();
+    worker_.Wait();
+  }
+  void Lend() {
+    worker_.Start(*Db(), [this](Database&) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      released_.wait_for(lock, std::chrono::seconds(3), [this] { return go_; });
+      return true;
+    });
+  }
+  void Release() { look_.start(); }
+  bool Lent() { return worker_.Busy() && !worker_.Returned(); }
+  bool Started() const { return worker_.Busy(); }
+
+ private:
+  WorkerStatement worker_;
+  QTimer look_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool go_ = false;
+};
