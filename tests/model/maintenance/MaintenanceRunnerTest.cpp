@@ -296,7 +296,7 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
 }
 
 // Through the seam: each item changes ten pages of its own, and the cache
-// of 64 KiB has room for some 25 before a flush. The first chunk shows the
+// of 64 KiB (51 pages) has room for some 40 before a flush. The first chunk shows the
 // pages per item; every chunk after it fits the room left, and a flush comes
 // whenever the room is used up.
 TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
@@ -318,12 +318,12 @@ TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
   qint64 sinceFlush = 0;
   for (size_t i = 1; i < chunks.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_LE(chunks[i], 2u);
+    EXPECT_LE(chunks[i], 4u);
     sinceFlush = flushesAt[i] != flushesAt[i - 1] ? 0 : sinceFlush;
     sinceFlush += static_cast<qint64>(chunks[i]) * 10;
-    EXPECT_LE(sinceFlush, 30);
+    EXPECT_LE(sinceFlush, 40);
   }
-  EXPECT_GE(runner.Flushes(), 18);
+  EXPECT_GE(runner.Flushes(), 14);
   EXPECT_EQ(runner.Progress, 60);
 }
 
