@@ -194,7 +194,7 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   app.ImportLog = nullptr;
 }
 
-// The gauge over a cache of 100 pages (a flush is due at 50 changed pages).
+// The gauge over a cache of 100 pages (a flush is due at 80 changed pages).
 TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
   const PageCounters journal{.Written = 7, .Journaled = 3, .Changes = 40};
   const PageCounters wal{.Written = 7, .Journaled = -1, .Changes = 40};
@@ -210,7 +210,7 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
       // Pages read fill the cache; nothing is changed, nothing is due.
       {"clean reads", journal, {}, journal, 0, false},
       {"a few pages journaled", journal, {}, {.Written = 7, .Journaled = 23, .Changes = 90}, 20, false},
-      {"half the cache journaled", journal, {}, {.Written = 7, .Journaled = 53, .Changes = 90}, 50, true},
+      {"four fifths of the cache journaled", journal, {}, {.Written = 7, .Journaled = 83, .Changes = 90}, 80, true},
       // Rows changed on pages already changed: no new page.
       {"the same pages again", journal, {}, {.Written = 7, .Journaled = 4, .Changes = 5000}, 1, false},
       // The connection wrote pages out itself: the cache is full of them.
@@ -221,8 +221,8 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
        journal,
        std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
                  PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
-       {.Written = 37, .Journaled = 33, .Changes = 200},
-       50,
+       {.Written = 37, .Journaled = 33, .Changes = 260},
+       80,
        true},
       {"fewer rows since that flush",
        journal,
@@ -232,14 +232,14 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
        10,
        false},
       // Without a journal the pages per row start high, until a flush shows them.
-      {"no journal, three rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 43}, 48, false},
-      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, true},
+      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, false},
+      {"no journal, five rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 45}, 80, true},
       {"no journal, after a flush",
        wal,
        std::pair{PageCounters{.Written = 7, .Journaled = -1, .Changes = 140},
                  PageCounters{.Written = 57, .Journaled = -1, .Changes = 140}},
-       {.Written = 57, .Journaled = -1, .Changes = 240},
-       50,
+       {.Written = 57, .Journaled = -1, .Changes = 300},
+       80,
        true},
   };
   for (const Case& c : cases) {
