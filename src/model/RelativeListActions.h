@@ -22,7 +22,6 @@
 #include "model/RelativeListData.h"
 #include "model/RelativePageData.h"
 
-class MaintenanceRoutine;
 class MaintenanceRunner;
 class QElapsedTimer;
 
@@ -86,13 +85,6 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
 // nothing after an error (reported; rolled back unless the caller's
 // transaction was joined).
 std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids);
-// The same as a run's body (all or nothing), for a selection of any size:
-// the selected relatives' segments and their links first, each table in one
-// pass in id order, then the relatives a chunk at a time through the
-// cascade, each counted as its chunk ends; the ids deleted are added to
-// *deleted.
-std::unique_ptr<MaintenanceRoutine> DeleteRelativesRun(std::vector<qint64> ids,
-                                                       std::shared_ptr<std::vector<qint64>> deleted);
 
 // Removes the profile's link of each relative the profile sees no segment
 // of. The ids unlinked, or nothing after an error (rolled back, reported).

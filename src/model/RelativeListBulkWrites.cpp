@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QVector>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -274,95 +273,6 @@ std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& id
     return std::nullopt;
   }
   return deleted;
-}
-
-namespace {
-
-// The segments of the relatives a run deletes, with their links: every
-// candidate's links first, then the segments, each table in one pass in id
-// order. A relative's segments lie all over both tables and their
-// indexes: a relative at a time, a large selection reads the same pages
-// again once they have left the cache, where in id order each is read and
-// changed about once. The profiles' own relatives and ids without a
-// relative keep theirs, as the cascade does.
-class SegmentsOfRelatives : public MaintenanceRoutines::CollectThenApply {
- public:
-  explicit SegmentsOfRelatives(std::vector<qint64> ids) : relatives_(std::move(ids)) {}
-  void Begin(MaintenanceRunner& run) override {
-    Database* db = OpenDb();
-    if (!run.Check(db && FillIds(*db, relatives_))) return;
-    if (!links_.Prepare(run, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (%1)"))) return;
-    if (!segments_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id IN (%1)"))) return;
-    // A row at a time, from the selection's side, so that the read is sliced.
-    const QString kept = QStringLiteral(
-        " WHERE EXISTS (SELECT 1 FROM Relatives r WHERE r.Id = i.Id) AND NOT EXISTS (SELECT 1 FROM Profiles p WHERE "
-        "p.RelativeId = i.Id)");
-    read_.Open(run,
-               QStringLiteral("SELECT m.Id FROM temp.ListActionIds i CROSS JOIN Matches m ON m.RelativeId1 = i.Id") +
-                   kept +
-                   QStringLiteral(" UNION ALL SELECT m.Id FROM temp.ListActionIds i CROSS JOIN Matches m ON "
-                                  "m.RelativeId2 = i.Id") +
-                   kept);
-  }
-
- protected:
-  void Collected(MaintenanceRunner&) override {
-    // A segment of two of them comes twice.
-    std::sort(ids_.begin(), ids_.end());
-    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
-  }
-  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
-  size_t ChunkSize() const override { return MaintenanceRoutines::ByIdChunk::kSize; }
-  int Passes() const override { return 2; }
-  bool ApplyChunk(MaintenanceRunner&, const qint64* ids, size_t n) override {
-    return (Pass() == 0 ? links_ : segments_).Run(ids, n);
-  }
-
- private:
-  std::vector<qint64> relatives_;
-  MaintenanceRoutines::ByIdChunk links_, segments_;
-};
-
-// The segments first, then the relatives a chunk at a time through the
-// whole cascade (whose segment statements then find none), each counted as
-// its chunk ends. All or nothing.
-class RelativesDeletion : public MaintenanceRoutine {
- public:
-  RelativesDeletion(std::vector<qint64> ids, std::shared_ptr<std::vector<qint64>> deleted)
-      : ids_(std::make_shared<std::vector<qint64>>(std::move(ids))),
-        segments_(*ids_),
-        relatives_(ids_->size(), [ids = ids_, deleted](size_t at, size_t n) {
-          const auto part = DeleteRelatives(std::vector<qint64>(ids->begin() + static_cast<std::ptrdiff_t>(at),
-                                                                ids->begin() + static_cast<std::ptrdiff_t>(at + n)));
-          if (part) deleted->insert(deleted->end(), part->begin(), part->end());
-          return part.has_value();
-        }) {}
-  bool KeepsStoppedWork() const override { return false; }
-  void Begin(MaintenanceRunner& run) override {
-    run.ProgressUpdate();
-    segments_.Begin(run);
-  }
-  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
-    if (!segmentsDone_) {
-      if (!segments_.Step(run, slice)) return false;
-      if (run.Failed()) return true;
-      segmentsDone_ = true;
-    }
-    return relatives_.Step(run, slice);
-  }
-
- private:
-  std::shared_ptr<std::vector<qint64>> ids_;
-  SegmentsOfRelatives segments_;
-  bool segmentsDone_ = false;
-  MaintenanceRoutines::ChunkedWork relatives_;
-};
-
-}  // namespace
-
-std::unique_ptr<MaintenanceRoutine> DeleteRelativesRun(std::vector<qint64> ids,
-                                                       std::shared_ptr<std::vector<qint64>> deleted) {
-  return std::make_unique<RelativesDeletion>(std::move(ids), std::move(deleted));
 }
 
 std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId) {

@@ -127,68 +127,6 @@ TEST_F(RelativeListActionsTest, ProfileOwnRecordIsNeitherDeletedNorCounted) {
   EXPECT_TRUE(selected->empty());
 }
 
-// The run's shape (the segments and links of the whole selection first,
-// in id order, then the relatives' cascade) leaves the rows the cascade
-// leaves: segments stored either way round, between two selected relatives
-// or with one not selected, of two profiles, of the old format, a relative
-// without any, a profile's own relative and an id without a relative.
-TEST_F(RelativeListActionsTest, TheDeleteRunLeavesTheRowsOfTheCascade) {
-  const qint64 a = Rel({.name = "A"}), c = Rel({.name = "C"}), d = Rel({.name = "D"}), e = Rel({.name = "E"});
-  const qint64 f = Rel({.name = "F"}), g = Rel({.name = "G"});
-  auto pairSegment = [&](qint64 r1, qint64 r2, int chr, qint64 viewer, qint64 seen) {
-    const qint64 match = Db()->AddRow("Matches", DatabaseRow()
-                                                     .Set("RelativeId1", r1)
-                                                     .Set("RelativeId2", r2)
-                                                     .Set("Chr", chr)
-                                                     .Set("StartPoint", 1000)
-                                                     .Set("EndPoint", 6000)
-                                                     .Set("cMs", 12)
-                                                     .Set("MatchSource", 1));
-    if (viewer >= 0)
-      Db()->AddRow("ProfileToMatches",
-                   DatabaseRow().Set("ProfileId", viewer).Set("MatchId", match).Set("RelativeId", seen));
-  };
-  for (int chr : {1, 2}) Segment(profile, a, chr);
-  Segment(other, a, 3);
-  Segment(profile, g, 4);
-  pairSegment(d, e, 5, profile, e);
-  pairSegment(e, d, 6, -1, -1);
-  pairSegment(g, f, 7, other, f);
-  pairSegment(f, g, 8, profile, g);
-  pairSegment(a, g, 0, -1, -1);
-  const std::vector<qint64> ids = {a, c, d, e, f, own, 987654};
-  auto rows = [] {
-    QStringList out;
-    for (const char* t : {"Relatives", "MatchKeys", "ProfileToRelative", "ICWs", "Matches", "ProfileToMatches"}) {
-      RowSetPtr rs = Db()->Select(QString("Select * from %1 order by Id").arg(t));
-      for (int r = 0; rs && r < rs->RowCount(); ++r) {
-        QStringList cells{t};
-        for (int col = 0; col < rs->ColumnCount(); ++col) cells << rs->At(r, col).StringValue();
-        out << cells.join(',');
-      }
-    }
-    return out;
-  };
-  ASSERT_TRUE(Db()->Begin());
-  const auto cascade = A::DeleteRelatives(ids);
-  ASSERT_TRUE(cascade);
-  const QStringList expected = rows();
-  ASSERT_TRUE(Db()->Rollback());
-  ASSERT_EQ(Sorted(*cascade), Sorted({a, c, d, e, f}));
-
-  MaintenanceRunner runner;
-  auto deleted = std::make_shared<std::vector<qint64>>();
-  runner.Start(A::DeleteRelativesRun(ids, deleted), static_cast<qint64>(ids.size()), "Delete Selected Relatives",
-               "Processed");
-  runner.RunToEnd();
-  ASSERT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
-  EXPECT_EQ(rows(), expected);
-  EXPECT_EQ(Sorted(*deleted), Sorted(*cascade));
-  EXPECT_EQ(runner.Progress, static_cast<qint64>(ids.size()));
-  EXPECT_TRUE(Exists(own));
-  EXPECT_TRUE(Exists(g));
-}
-
 TEST_F(RelativeListActionsTest, FailedReadOrWriteLeavesEveryTableAsItWas) {
   for (int i = 0; i < 5; ++i) Rel({.name = QString("Low %1").arg(i), .cms = 1});
   const qint64 kept = Rel({.name = "Kept", .cms = 1});

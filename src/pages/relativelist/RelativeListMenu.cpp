@@ -528,15 +528,21 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
       return MenuResult::Stopped;
     // In id order, so that neighbouring chunks change neighbouring pages of
     // the tables and indexes the cascade finds rows by.
-    std::vector<qint64> ids = SelectedIdsInKeyOrder();
-    const size_t total = ids.size();
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto deleted = std::make_shared<std::vector<qint64>>();
-    return RunBulk(caption, Actions::DeleteRelativesRun(std::move(ids), deleted), static_cast<qint64>(total),
-                   total <= kAtOnce, [this, deleted] {
-                     // The rows leave after the commit.
-                     ForgetDeleted(*deleted);
-                     return MenuResult::Done;
-                   });
+    return RunBulk(
+        caption, ids->size(),
+        [ids, deleted](size_t at, size_t n) {
+          // The task's transaction takes a failed chunk back with the rest.
+          const auto part = Actions::DeleteRelatives(Part(*ids, at, n));
+          if (part) Append(*deleted, *part);
+          return part.has_value();
+        },
+        [this, deleted] {
+          // The rows leave after the commit.
+          ForgetDeleted(*deleted);
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
     auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
