@@ -132,27 +132,32 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   try {
     if (!begun_) BeginRun();
     if (AbortRequested() && !failed_ && routine_) aborted_ = true;
+    // A stopped routine that keeps its work makes it whole first.
+    const bool settling = aborted_ && !failed_ && routine_ && routine_->KeepsStoppedWork();
     // A slice of work follows each flush.
-    if (!failed_ && !aborted_ && !std::exchange(flushed_, false) && FlushDue()) {
+    if (!failed_ && (!aborted_ || settling) && !std::exchange(flushed_, false) && FlushDue()) {
       Flush();
       flushed_ = true;
       return;
     }
-    done = !routine_ || failed_ || aborted_ || routine_->Step(*this, slice);
+    if (settling) done = routine_->Settle(*this, slice) || failed_;
+    else done = !routine_ || failed_ || aborted_ || routine_->Step(*this, slice);
     if (!done && AbortRequested()) aborted_ = true;
   } catch (const std::exception& e) {
     Fail({1, QString::fromUtf8(e.what())});
   } catch (...) {
     Fail({1, QStringLiteral("unexpected error")});
   }
-  if (!(done || failed_ || aborted_)) return;
+  // A stopped routine that keeps its work settles it in the slices after.
+  const bool settles = aborted_ && !failed_ && routine_ && routine_->KeepsStoppedWork();
+  if (!(done || failed_ || aborted_) || (!done && settles)) return;
   Close();
 }
 
 void DirtGauge::Begin(const PageCounters& now, qint64 cachePages) {
   last_ = now;
   perChange_ = -1;
-  budget_ = std::max<qint64>(cachePages / 2, 1);
+  budget_ = std::max<qint64>(cachePages * 4 / 5, 1);
 }
 
 qint64 DirtGauge::Dirt(const PageCounters& now) const {
@@ -284,9 +289,9 @@ void MaintenanceRunner::ProgressUpdate() {
   Post({{QStringLiteral("MainProgressBar"), ProgressValue}, {QStringLiteral("UpdateType"), ProgressType}});
 }
 
-bool MaintenanceRunner::SliceOver(const QElapsedTimer& slice) const {
-  return slice.elapsed() >= kSliceMillis || AbortRequested();
-}
+bool MaintenanceRunner::SliceOver(const QElapsedTimer& slice) const { return SliceUsed(slice) || AbortRequested(); }
+
+bool MaintenanceRunner::SliceUsed(const QElapsedTimer& slice) const { return slice.elapsed() >= kSliceMillis; }
 
 bool MaintenanceRunner::Fail(const DatabaseError& error) {
   if (!failed_) {

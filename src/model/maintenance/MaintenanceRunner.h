@@ -35,6 +35,15 @@ class MaintenanceRoutine {
   // Whether a run stopped before its end keeps what it did, or is rolled
   // back whole like a failed one.
   virtual bool KeepsStoppedWork() const { return true; }
+  // After a stop of a routine that keeps its work: steps that make what it
+  // did whole before the commit (a change made in passes brings its later
+  // passes up to where the first got); true once done. Each works until
+  // run.SliceUsed(slice).
+  virtual bool Settle(MaintenanceRunner& run, const QElapsedTimer& slice) {
+    (void)run;
+    (void)slice;
+    return true;
+  }
 };
 
 // What the connection shows of the pages a transaction has changed: the
@@ -53,8 +62,12 @@ struct PageCounters {
 // no count of the changed pages, so they are judged: the pages the journal
 // took since the last flush, or the rows changed since then at the pages per
 // row the last flush wrote (a page changed again after a flush is not
-// journaled again), whichever is more. A flush is due once they reach half
-// the cache, or at once when the connection wrote pages out itself.
+// journaled again), whichever is more. A flush is due once they reach four
+// fifths of the cache, or at once when the connection wrote pages out
+// itself: a page changed again before the flush is written once, so the
+// fewer the flushes the fewer the writes of a run that changes pages in an
+// order unrelated to an index's (the fifth left holds the pages a slice
+// reads and changes).
 class DirtGauge {
  public:
   // Pages per changed row before a flush has shown it, without a journal.
@@ -111,7 +124,7 @@ class MaintenanceRunner : public CooperativeTask {
   // the file and reads them back, which made a large delete several times
   // slower than its one-statement form.
   qint64 CacheKiB = 0;
-  // Once the run has changed about half the page cache's pages since the
+  // Once the run has changed about four fifths of the page cache's pages since the
   // last flush (DirtGauge), they are written to the file beside the window
   // (the journal synced first) before the next slice, so that the cache
   // always has clean pages to give up. Null: read off the connection.
@@ -139,6 +152,8 @@ class MaintenanceRunner : public CooperativeTask {
   }
   // True once the slice is used up or a stop was asked for.
   bool SliceOver(const QElapsedTimer& slice) const;
+  // True once the slice is used up (a routine's Settle goes on after a stop).
+  bool SliceUsed(const QElapsedTimer& slice) const;
   // The pages the run may still change before its next flush; a chunk is
   // sized to fit, and at 0 the slice ends so that the flush comes first.
   // Without a flush to come (none before FlushAfterMillis), as many as any

@@ -236,7 +236,10 @@ class ByIdChunk {
 // Reads candidate ids (column 0 of the read opened in Begin), then applies
 // the change to them a chunk at a time (up to ChunkSize ids, one by
 // default; the chunk follows the time the last one took), a slice at a
-// time.
+// time. A change of several statements may go in passes (Passes()), each
+// over every candidate before the next begins, so that each pass changes
+// the pages of one table only; a run stopped in the middle then brings its
+// later passes up to where the first got before it ends.
 class CollectThenApply : public MaintenanceRoutine {
  public:
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -247,19 +250,17 @@ class CollectThenApply : public MaintenanceRoutine {
       Collected(run);
       if (run.Failed()) return true;
     }
-    if (!sizer_) sizer_.emplace(ChunkSizer::kFirst, 1, ChunkSize());
-    while (next_ < ids_.size()) {
-      if (run.SliceOver(slice)) return false;
-      const size_t n = fit_.Take(run, std::min(sizer_->Size(), ids_.size() - next_));
-      if (n == 0) return false;
-      const size_t at = next_;
-      next_ += n;
-      const qint64 started = slice.nsecsElapsed();
-      if (!ApplyChunk(run, &ids_[at], n)) return run.Check(false);
-      sizer_->Took(n, slice.nsecsElapsed() - started);
-      fit_.Took(run, n);
+    return ApplyPasses(run, slice, false);
+  }
+  bool Settle(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (!collected_ || Passes() < 2) return true;
+    if (!settling_) {
+      settling_ = true;
+      // What the first pass reached; a later pass under way goes to the end.
+      end_ = pass_ == 0 ? next_ : ids_.size();
+      if (pass_ == 0) NextPass();
     }
-    return true;
+    return ApplyPasses(run, slice, true);
   }
 
  protected:
@@ -268,18 +269,52 @@ class CollectThenApply : public MaintenanceRoutine {
   virtual void Collected(MaintenanceRunner& run) { (void)run; }
   // Changes one candidate and counts it; false when a statement failed.
   virtual bool Apply(MaintenanceRunner& run, qint64 id) = 0;
-  // The same for ids[0, n), n at most ChunkSize().
+  // The same for ids[0, n), n at most ChunkSize(), in the pass Pass().
   virtual size_t ChunkSize() const { return 1; }
   virtual bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) {
     for (size_t i = 0; i < n; ++i)
       if (!Apply(run, ids[i])) return false;
     return true;
   }
+  virtual int Passes() const { return 1; }
+  int Pass() const { return pass_; }
 
   SlicedRead read_;
   std::vector<qint64> ids_;
   size_t next_ = 0;
   bool collected_ = false;
+
+ private:
+  bool ApplyPasses(MaintenanceRunner& run, const QElapsedTimer& slice, bool settling) {
+    for (;;) {
+      const size_t end = settling ? end_ : ids_.size();
+      if (!sizer_) sizer_.emplace(ChunkSizer::kFirst, 1, ChunkSize());
+      while (next_ < end) {
+        if (settling ? run.SliceUsed(slice) : run.SliceOver(slice)) return false;
+        const size_t n = fit_.Take(run, std::min(sizer_->Size(), end - next_));
+        if (n == 0) return false;
+        const size_t at = next_;
+        next_ += n;
+        const qint64 started = slice.nsecsElapsed();
+        if (!ApplyChunk(run, &ids_[at], n)) return run.Check(false);
+        sizer_->Took(n, slice.nsecsElapsed() - started);
+        fit_.Took(run, n);
+      }
+      if (pass_ + 1 >= Passes()) return true;
+      NextPass();
+    }
+  }
+  // A pass changes other pages at another pace: its chunks are sized afresh.
+  void NextPass() {
+    ++pass_;
+    next_ = 0;
+    sizer_.reset();
+    fit_ = DirtFit();
+  }
+
+  int pass_ = 0;
+  bool settling_ = false;
+  size_t end_ = 0;
   std::optional<ChunkSizer> sizer_;
   DirtFit fit_;
 };

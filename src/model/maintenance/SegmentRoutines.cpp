@@ -14,7 +14,13 @@ namespace MaintenanceRoutines {
 
 namespace {
 
-// Removes segments by id, each with every profile's link to it.
+// Removes segments by id, each with every profile's link to it: first the
+// links of every candidate, then the segments. A large deletion changes
+// pages of every index of both tables, most of them in an order unrelated
+// to the ids; one table at a time, the pages of one table's indexes share
+// the page cache, where both tables' would outgrow it and each page would
+// be read and written several times. A segment counts as its links go: a
+// stop deletes the segments whose links went before the run ends.
 class SegmentDeletion : public CollectThenApply {
  public:
   void Begin(MaintenanceRunner& run) override {
@@ -35,8 +41,10 @@ class SegmentDeletion : public CollectThenApply {
   }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   size_t ChunkSize() const override { return ByIdChunk::kSize; }
+  int Passes() const override { return 2; }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
-    if (!delLinks_.Run(ids, n) || !delSegment_.Run(ids, n)) return false;
+    if (Pass() == 1) return delSegment_.Run(ids, n);
+    if (!delLinks_.Run(ids, n)) return false;
     for (size_t i = 0; i < n; ++i) run.Count();
     return true;
   }

@@ -194,7 +194,7 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   app.ImportLog = nullptr;
 }
 
-// The gauge over a cache of 100 pages (a flush is due at 50 changed pages).
+// The gauge over a cache of 100 pages (a flush is due at 80 changed pages).
 TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
   const PageCounters journal{.Written = 7, .Journaled = 3, .Changes = 40};
   const PageCounters wal{.Written = 7, .Journaled = -1, .Changes = 40};
@@ -210,7 +210,7 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
       // Pages read fill the cache; nothing is changed, nothing is due.
       {"clean reads", journal, {}, journal, 0, false},
       {"a few pages journaled", journal, {}, {.Written = 7, .Journaled = 23, .Changes = 90}, 20, false},
-      {"half the cache journaled", journal, {}, {.Written = 7, .Journaled = 53, .Changes = 90}, 50, true},
+      {"four fifths of the cache journaled", journal, {}, {.Written = 7, .Journaled = 83, .Changes = 90}, 80, true},
       // Rows changed on pages already changed: no new page.
       {"the same pages again", journal, {}, {.Written = 7, .Journaled = 4, .Changes = 5000}, 1, false},
       // The connection wrote pages out itself: the cache is full of them.
@@ -221,8 +221,8 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
        journal,
        std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
                  PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
-       {.Written = 37, .Journaled = 33, .Changes = 200},
-       50,
+       {.Written = 37, .Journaled = 33, .Changes = 260},
+       80,
        true},
       {"fewer rows since that flush",
        journal,
@@ -232,14 +232,14 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
        10,
        false},
       // Without a journal the pages per row start high, until a flush shows them.
-      {"no journal, three rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 43}, 48, false},
-      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, true},
+      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, false},
+      {"no journal, five rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 45}, 80, true},
       {"no journal, after a flush",
        wal,
        std::pair{PageCounters{.Written = 7, .Journaled = -1, .Changes = 140},
                  PageCounters{.Written = 57, .Journaled = -1, .Changes = 140}},
-       {.Written = 57, .Journaled = -1, .Changes = 240},
-       50,
+       {.Written = 57, .Journaled = -1, .Changes = 300},
+       80,
        true},
   };
   for (const Case& c : cases) {
@@ -296,7 +296,7 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
 }
 
 // Through the seam: each item changes ten pages of its own, and the cache
-// of 64 KiB has room for some 25 before a flush. The first chunk shows the
+// of 64 KiB (51 pages) has room for some 40 before a flush. The first chunk shows the
 // pages per item; every chunk after it fits the room left, and a flush comes
 // whenever the room is used up.
 TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
@@ -318,12 +318,12 @@ TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
   qint64 sinceFlush = 0;
   for (size_t i = 1; i < chunks.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_LE(chunks[i], 2u);
+    EXPECT_LE(chunks[i], 4u);
     sinceFlush = flushesAt[i] != flushesAt[i - 1] ? 0 : sinceFlush;
     sinceFlush += static_cast<qint64>(chunks[i]) * 10;
-    EXPECT_LE(sinceFlush, 30);
+    EXPECT_LE(sinceFlush, 40);
   }
-  EXPECT_GE(runner.Flushes(), 18);
+  EXPECT_GE(runner.Flushes(), 14);
   EXPECT_EQ(runner.Progress, 60);
 }
 

@@ -224,6 +224,121 @@ TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
   EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
 }
 
+// The routines delete every candidate's links, then the segments: the rows
+// left equal those the two plain statements leave, on segments at and below
+// each threshold, on the X, with empty values, linked to two profiles, to
+// none, and stored either way round.
+TEST_F(SegmentRoutinesTest, PruningLeavesTheRowsOfThePlainDeletes) {
+  qint64 own2 = -1;
+  const qint64 profile2 = MakeProfile("Q", &own2);
+  const qint64 third = Relative("Third");
+  Relative("No segments");
+  Link(profile2, third);
+  auto fill = [&] {
+    ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches; DELETE FROM Matches"));
+    ASSERT_TRUE(Db()->Begin());
+    for (int i = 0; i < 400; ++i) {
+      const int chr = i % 25 == 0 ? 0 : 1 + i % 23;
+      const QVariant cms = i % 37 == 0 ? QVariant() : QVariant(i % 5 == 0 ? 7.0 : 3.0 + (i % 9));
+      const QVariant snps = i % 41 == 0 ? QVariant() : QVariant(i % 7 == 0 ? 200 : 100 + (i % 300));
+      const double start = 10.0 + i % 3, end = start + (i % 4 == 0 ? 2.0 : 1.5 + (i % 6));
+      const bool reversed = i % 3 == 0;
+      const qint64 id = Add("Matches", DatabaseRow()
+                                           .Set("RelativeId1", reversed ? other : own)
+                                           .Set("RelativeId2", reversed ? own : other)
+                                           .Set("Chr", chr)
+                                           .Set("StartPoint", start)
+                                           .Set("EndPoint", end)
+                                           .Set("cMs", cms)
+                                           .Set("SNPs", snps)
+                                           .Set("MatchSource", 1));
+      if (i % 11 != 0) SegmentLink(profile, id, other);
+      if (i % 4 == 0) SegmentLink(profile2, id, third);
+    }
+    ASSERT_TRUE(Db()->Commit());
+  };
+  auto rows = [&] {
+    QStringList out;
+    for (const char* sql : {"SELECT Id, Chr, cMs, SNPs FROM Matches ORDER BY Id",
+                            "SELECT Id, ProfileId, MatchId FROM ProfileToMatches ORDER BY Id"}) {
+      auto rs = Db()->Select(sql);
+      for (int r = 0; rs && r < rs->RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs->ColumnCount(); ++c) cells << rs->At(r, c).StringValue();
+        out << cells.join(',');
+      }
+    }
+    return out;
+  };
+  struct Case {
+    const char* routine;
+    const char* doomed;  // the condition of the plain deletes
+  };
+  const QString minimums = QStringLiteral(
+      "Chr > 0 AND (ifnull(cMs, 0) < 7 OR (ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < 200) OR "
+      "ifnull(EndPoint, 0) - ifnull(StartPoint, 0) < 2)");
+  const QByteArray below = minimums.toUtf8();
+  for (const Case& c : {Case{"DeleteChrBelowMinCMS", "Chr > 0 AND cMs < 7"},
+                        Case{"DeleteChrBelowMinSNPS", "Chr > 0 AND SNPs < 200 AND SNPs > 0"},
+                        Case{"DeleteChrBelowLength", "Chr > 0 AND EndPoint - StartPoint < 2"},
+                        Case{"DeleteMatchesBelowMinimums", below.constData()}}) {
+    SCOPED_TRACE(c.routine);
+    fill();
+    ASSERT_TRUE(Db()->Begin());
+    const QString doomed = QStringLiteral("(SELECT Id FROM Matches WHERE %1)").arg(QString::fromUtf8(c.doomed));
+    const qint64 expected = Count("SELECT count(*) FROM " + doomed);
+    ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE MatchId IN " + doomed));
+    ASSERT_TRUE(Db()->Execute("DELETE FROM Matches WHERE Id IN " + doomed));
+    const QStringList plain = rows();
+    ASSERT_TRUE(Db()->Rollback());
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(Run(c.routine), expected);
+    EXPECT_EQ(rows(), plain);
+  }
+}
+
+// A stop in the middle of the links' pass still deletes the segments whose
+// links went, and only those: every segment left keeps its link, and the
+// count is the segments deleted.
+TEST_F(SegmentRoutinesTest, AStoppedPruningDeletesTheSegmentsWhoseLinksWent) {
+  std::vector<qint64> below;
+  ASSERT_TRUE(Db()->Begin());
+  for (int i = 0; i < 400; ++i) {
+    const qint64 id = Seg(1 + i % 22, i % 4 ? 3.0 : 9.0, 500, 10.0, 20.0);
+    if (i % 4) below.push_back(id);
+  }
+  ASSERT_TRUE(Db()->Commit());
+  // The stop is asked for as the tenth candidate's link goes.
+  ASSERT_EQ(sqlite3_create_function(
+                Db()->Handle(), "stop_run", 0, SQLITE_UTF8, &runner,
+                [](sqlite3_context* context, int, sqlite3_value**) {
+                  static_cast<MaintenanceRunner*>(sqlite3_user_data(context))->RequestAbort();
+                  sqlite3_result_null(context);
+                },
+                nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TEMP TRIGGER stopper AFTER DELETE ON ProfileToMatches WHEN old.MatchId = "
+                                    "%1 BEGIN SELECT stop_run(); END")
+                                .arg(below[9])));
+  const QSet<qint64> before = Ids();
+  runner.RunProfile = App().Main().CurrentProfile();
+  runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
+  runner.RunToEnd();
+  ASSERT_TRUE(Db()->Execute("DROP TRIGGER stopper"));
+  EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
+  EXPECT_TRUE(runner.Aborted());
+  EXPECT_EQ(runner.TakePosted().last().firstKey(), "Aborted");
+  const QSet<qint64> left = Ids();
+  const QSet<qint64> gone = before - left;
+  EXPECT_EQ(runner.Progress, gone.size());
+  EXPECT_GE(gone.size(), 10);
+  EXPECT_LT(gone.size(), static_cast<qsizetype>(below.size()));
+  // The first candidates in id order, each below the minimum.
+  for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(gone.contains(below[i]), i < static_cast<size_t>(gone.size()));
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id NOT IN (SELECT MatchId FROM ProfileToMatches)"), 0);
+  EXPECT_EQ(OrphanLinks(), 0);
+}
+
 TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
   Region(profile, 3, 10.0, 20.0);
   const qint64 inside = Seg(3, 10.0, 500, 12.0, 18.0);
