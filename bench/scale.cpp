@@ -673,6 +673,19 @@ class StatementTotals {
     std::sort(top.rbegin(), top.rend());
     for (size_t i = 0; i < top.size() && i < 14; ++i)
       std::printf("  statement %8.2f s  %s\n", top[i].first / 1e9, top[i].second.c_str());
+    // The plan of the longest run of the statement of the longest total,
+    // its values unbound.
+    std::string longest;
+    qint64 most = -1;
+    for (const auto& [text, took] : byText_)
+      if (took.total > most) most = took.total, longest = took.sql;
+    sqlite3_stmt* plan = nullptr;
+    if (!longest.empty() &&
+        sqlite3_prepare_v2(db_, ("EXPLAIN QUERY PLAN " + longest).c_str(), -1, &plan, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(plan) == SQLITE_ROW)
+        std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    }
+    sqlite3_finalize(plan);
   }
 
  private:
@@ -693,6 +706,7 @@ class StatementTotals {
     me->Counters(&misses, &writes);
     e.misses += misses - me->seen_;
     me->seen_ = misses;
+    if (took > e.longest && sql) e.sql = sql;  // texts alike in their first 100 characters share e
     e.total += took;
     e.longest = std::max(e.longest, took);
     ++e.count;
@@ -702,6 +716,7 @@ class StatementTotals {
     qint64 total = 0, longest = 0;
     int count = 0;
     qint64 misses = 0;
+    std::string sql;
   };
   sqlite3* db_;
   int misses_ = 0, writes_ = 0, seen_ = 0;
