@@ -39,6 +39,7 @@
 #include "CurrentProfileSeam.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
+#include "core/IdChunks.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
@@ -655,6 +656,7 @@ class StatementTotals {
   explicit StatementTotals(sqlite3* db) : db_(qEnvironmentVariableIsSet("TARNWICK_BENCH_SCALE_TRACE") ? db : nullptr) {
     if (!db_) return;
     Counters(&misses_, &writes_);
+    seen_ = misses_;
     sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementTotals::Hit, this);
   }
   ~StatementTotals() {
@@ -666,10 +668,24 @@ class StatementTotals {
     std::vector<std::pair<qint64, std::string>> top;
     for (const auto& [text, took] : byText_)
       top.push_back({took.total, text + " x" + std::to_string(took.count) + ", longest " +
-                                     std::to_string(took.longest / 1000000) + " ms"});
+                                     std::to_string(took.longest / 1000000) + " ms, misses " +
+                                     std::to_string(took.misses)});
     std::sort(top.rbegin(), top.rend());
     for (size_t i = 0; i < top.size() && i < 14; ++i)
       std::printf("  statement %8.2f s  %s\n", top[i].first / 1e9, top[i].second.c_str());
+    // The plan of the longest run of the statement of the longest total,
+    // its values unbound.
+    std::string longest;
+    qint64 most = -1;
+    for (const auto& [text, took] : byText_)
+      if (took.total > most) most = took.total, longest = took.sql;
+    sqlite3_stmt* plan = nullptr;
+    if (!longest.empty() &&
+        sqlite3_prepare_v2(db_, ("EXPLAIN QUERY PLAN " + longest).c_str(), -1, &plan, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(plan) == SQLITE_ROW)
+        std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    }
+    sqlite3_finalize(plan);
   }
 
  private:
@@ -684,6 +700,13 @@ class StatementTotals {
     const std::lock_guard<std::mutex> held(me->m_);
     Took& e = me->byText_[sql ? std::string(sql).substr(0, 100) : std::string("?")];
     const qint64 took = *static_cast<sqlite3_int64*>(nanos);
+    // The misses since the statement before: the window thread's
+    // statements run one after another.
+    int misses = 0, writes = 0;
+    me->Counters(&misses, &writes);
+    e.misses += misses - me->seen_;
+    me->seen_ = misses;
+    if (took > e.longest && sql) e.sql = sql;  // texts alike in their first 100 characters share e
     e.total += took;
     e.longest = std::max(e.longest, took);
     ++e.count;
@@ -692,9 +715,11 @@ class StatementTotals {
   struct Took {
     qint64 total = 0, longest = 0;
     int count = 0;
+    qint64 misses = 0;
+    std::string sql;
   };
   sqlite3* db_;
-  int misses_ = 0, writes_ = 0;
+  int misses_ = 0, writes_ = 0, seen_ = 0;
   std::mutex m_;
   std::map<std::string, Took> byText_;
 };
@@ -1139,6 +1164,79 @@ void OtherLists(Session& s) {
   }
 }
 
+qint64 g_groupsListedFor = -1;  // the profile whose relatives Group Analysis lists
+
+// Group Analysis loading every relative of the profile that holds the
+// ancestor lists. The generator adds them to the first profile's relatives,
+// and the largest profile (the current one) is not the same one at both
+// scales: at 1 it holds 1,847 of the 5,000 ancestor lists among 25,029
+// relatives, at 10 all 50,000 among 249,956, and the time per relative
+// would not compare. The note gives the ancestor rows read.
+void GroupAnalysisLoad(Session& s) {
+  const qint64 largest = App().Main().CurrentProfile()->Id;
+  RowSetPtr first = Db()->Select(QStringLiteral("SELECT Id FROM Profiles ORDER BY Id LIMIT 1"));
+  if (!first || first->IsEmpty()) return;
+  const qint64 holder = first->At(0, 0).IntegerValue();
+  if (holder != largest) {
+    App().Main().SwitchProfile(holder);
+    Until([] { return !MatchMethods::SegmentMapChecking(); });
+  }
+  std::vector<qint64> ids;
+  {
+    RowSetPtr all = Db()->Select(
+        QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"), {holder});
+    for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
+  }
+  MainFrame* frame = s.Frame();
+  frame->SelectPage(Page::GroupAnalysis);
+  GroupAnalysisContainer* groups = frame->GroupAnalysis();
+  const bool trace = qEnvironmentVariableIsSet("TARNWICK_BENCH_SCALE_TRACE");
+  if (trace) {
+    Statement plan = Db()->Prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT RelativeId, Seq, Name, GroupName FROM "
+                                                  "Ahnentafels WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
+                                       .arg(IdChunks::Marks(IdChunks::kIdsPerStatement)));
+    while (plan.Next()) std::printf("  plan: %s\n", qPrintable(plan.Text(3)));
+  }
+  // The ancestor rows the load reads, counted once it is done (a count
+  // before it would fill the page cache it reads through).
+  const auto ancestorRows = [&] {
+    Statement rows = Db()->Prepare(
+        QStringLiteral("SELECT count(*), count(DISTINCT a.RelativeId) FROM ProfileToRelative t JOIN Ahnentafels a "
+                       "ON a.RelativeId = t.RelativeId WHERE t.ProfileId = ?"));
+    rows.BindAll({holder});
+    return rows.Next() ? QStringLiteral("%1 ancestor rows of %2 relatives").arg(rows.Int(0)).arg(rows.Int(1))
+                       : QStringLiteral("ancestor rows not counted");
+  };
+  g_groupsListedFor = holder;
+  {
+    const StatementTotals traced(Db()->Handle());
+    // The group list comes whole once every ancestor list is read.
+    s.Action(
+        QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
+        [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
+        [&] { return QStringLiteral("%1 groups listed, %2").arg(groups->GroupList->RowCount()).arg(ancestorRows()); });
+  }
+  if (trace) {
+    // The pages of the table and of the index it is read through: the
+    // misses of whole scans with the page cache let go.
+    for (const char* sql : {"SELECT sum(length(Name) + length(GroupName)) FROM Ahnentafels",
+                            "SELECT count(*) FROM Ahnentafels INDEXED BY RAIndex WHERE RelativeId > -1"}) {
+      sqlite3_db_release_memory(Db()->Handle());
+      int before = 0, after = 0, high = 0;
+      sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &before, &high, 0);
+      Statement scan = Db()->Prepare(QString::fromLatin1(sql));
+      const qint64 value = scan.Next() ? scan.Int(0) : -1;
+      sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &after, &high, 0);
+      std::printf("  whole scan: %s = %lld, %d page misses\n", sql, static_cast<long long>(value), after - before);
+    }
+  }
+  if (holder != largest) {
+    // The actions after this one run on the largest profile, as before.
+    App().Main().SwitchProfile(largest);
+    Until([] { return !MatchMethods::SegmentMapChecking(); });
+  }
+}
+
 // The clicks on a listed group: Group Analysis' largest group (its
 // relatives listed and sorted), and on the MRCA page's associated groups
 // view a cluster expanded (its associated groups worked out), then the
@@ -1146,7 +1244,8 @@ void OtherLists(Session& s) {
 void GroupClicks(Session& s) {
   MainFrame* frame = s.Frame();
   GroupAnalysisContainer* groups = frame->GroupAnalysis();
-  if (groups->GroupList->RowCount() == 0) {
+  if (groups->GroupList->RowCount() == 0 || g_groupsListedFor != App().Main().CurrentProfile()->Id) {
+    g_groupsListedFor = App().Main().CurrentProfile()->Id;
     std::vector<qint64> ids;
     RowSetPtr all =
         Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
@@ -1267,23 +1366,7 @@ void RunActions(const QString& project, const QString& work) {
 
   if (Wanted("mrcaviews")) MrcaViews(s);
 
-  if (Wanted("groups")) {
-    std::vector<qint64> ids;
-    {
-      RowSetPtr all =
-          Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                       {App().Main().CurrentProfile()->Id});
-      for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
-    }
-    frame->SelectPage(Page::GroupAnalysis);
-    GroupAnalysisContainer* groups = frame->GroupAnalysis();
-    // The group list comes whole once every ancestor list is read.
-    const StatementTotals traced(Db()->Handle());
-    s.Action(
-        QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
-        [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
-        [&] { return QStringLiteral("%1 groups listed").arg(groups->GroupList->RowCount()); });
-  }
+  if (Wanted("groups")) GroupAnalysisLoad(s);
 
   if (Wanted("groupclicks")) GroupClicks(s);
 
