@@ -202,7 +202,8 @@ class Application {
   // the project is read-only it shows ReadOnlyMessage and answers true.
   bool RefuseWhenReadOnly();
   // While the build runs beside the window, or the check has not yet read
-  // every page: the sentence that says so and asks to wait (empty
+  // every page (or has not ended, when an older file's kits wait for the
+  // build after it): the sentence that says so and asks to wait (empty
   // otherwise), and the same refusal as RefuseWhenReadOnly for the work
   // that writes. wholeCheck: the work rewrites the whole file (the Vacuum),
   // and waits for the whole check too.

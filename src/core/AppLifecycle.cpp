@@ -415,7 +415,10 @@ QString Application::BesideWorkMessage(bool wholeCheck) const {
   const QString wait = QStringLiteral(": try again once the status line no longer says so.");
   if (IndexBuildRunning()) return name + QStringLiteral(" is being updated for this version") + wait;
   if (checkHolds_) return CheckHoldMessage();
-  if (wholeCheck && FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
+  // An older file's kits take their form in the build that follows the
+  // check: work that reads them by their spelling waits for it too.
+  if ((wholeCheck || KitsPending()) && FileCheckRunning())
+    return name + QStringLiteral(" is being checked after an unclean end") + wait;
   return QString();
 }
 

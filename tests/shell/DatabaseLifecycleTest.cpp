@@ -1339,14 +1339,31 @@ TEST_F(OlderFileTest, AKillInTheBuildLeavesTheKitsWholeAndTheNextStartEndsThem) 
     ASSERT_TRUE(QFile::copy(older, run.filePath("A.db")));
     const auto [out, killed] = RunKilled(run.path(), "older", killAt);
     ASSERT_TRUE(killed) << out.toStdString();
+    EXPECT_TRUE(IntegrityCheck::LeftOpen(run.filePath("A.db")));
     const auto [left, mark] = kits(run.filePath("A.db"));
+    // This look folded the WAL the kill left; the mark stands for it.
+    IntegrityCheck::MarkOwed(run.filePath("A.db"));
     EXPECT_EQ(left, killAt == IndexBuild::kKitStep ? asWritten : inForm);
     EXPECT_EQ(mark, 0);
 
     // The next start: the check after the unclean end, then the build.
+    // Until the kits' step has run again the look-ups find either
+    // spelling, and an import or a routine waits, in plain words.
     app.Options = std::make_unique<UserOptions>();
     messages->shown.clear();
+    CheckHold hold({CheckHold::Part::Whole});
     StartOn(run.filePath("A.db"));
+    ASSERT_TRUE(app.FileCheckRunning());
+    hold.WaitEntered();
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return !app.FileCheckHolds(); }));
+    EXPECT_TRUE(app.KitsPending());
+    EXPECT_EQ(RelativeMethods::ToRelativeId("QQ77", 3), 3);
+    EXPECT_TRUE(app.RefuseWhileBesideWork());
+    EXPECT_EQ(messages->Texts(),
+              QStringList{"A.db is being checked after an unclean end: try again once the status line no longer "
+                          "says so."});
+    messages->shown.clear();
+    hold.Release();
     ASSERT_TRUE(TurnEventLoopUntil([&] { return !app.FileCheckRunning() && !app.IndexBuildRunning(); }));
     EXPECT_FALSE(app.KitsPending());
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
