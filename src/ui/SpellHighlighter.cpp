@@ -38,17 +38,15 @@ const DictionaryFiles& Files() {
 
 // Set once by the reading thread; kept to the program's end.
 std::atomic<Hunspell*> loaded{nullptr};
-// The thread that reads it; its end, a queued signal, has the highlighters
+// The thread that reads it, made with the first highlighter and started by
+// the first text to mark; its end, a queued signal, has the highlighters
 // mark their text again.
 QThread* reader = nullptr;
 
 Hunspell* Dictionary() { return loaded.load(std::memory_order_acquire); }
 
-// Starts the read on the window's thread, once; the reading thread then
-// tells the given highlighter through its own end.
-void StartReading(QSyntaxHighlighter* highlighter) {
-  if (Files().aff.isEmpty() || Dictionary()) return;
-  if (!reader) {
+QThread* Reader() {
+  if (!reader && !Files().aff.isEmpty()) {
     const QByteArray aff = QFile::encodeName(Files().aff), dic = QFile::encodeName(Files().dic);
     reader = QThread::create(
         [aff, dic] { loaded.store(new Hunspell(aff.constData(), dic.constData()), std::memory_order_release); });
@@ -56,9 +54,13 @@ void StartReading(QSyntaxHighlighter* highlighter) {
     qAddPostRoutine([] {
       if (reader) reader->wait();
     });
-    reader->start();
   }
-  QObject::connect(reader, &QThread::finished, highlighter, &QSyntaxHighlighter::rehighlight);
+  return reader;
+}
+
+void StartReading() {
+  QThread* r = Reader();
+  if (r && !r->isRunning() && !r->isFinished()) r->start();
 }
 #endif
 
@@ -66,7 +68,7 @@ void StartReading(QSyntaxHighlighter* highlighter) {
 
 SpellHighlighter::SpellHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
 #ifdef TARNWICK_HUNSPELL
-  StartReading(this);
+  if (QThread* r = Reader(); r && !Dictionary()) connect(r, &QThread::finished, this, &QSyntaxHighlighter::rehighlight);
 #endif
 }
 
@@ -100,7 +102,12 @@ bool SpellHighlighter::IsKnown(const QString& word) {
 }
 
 void SpellHighlighter::highlightBlock(const QString& text) {
-  if (!Ready()) return;
+  if (!Ready()) {
+#ifdef TARNWICK_HUNSPELL
+    if (!text.trimmed().isEmpty()) StartReading();
+#endif
+    return;
+  }
   static const QRegularExpression kWord(QStringLiteral("\\p{L}[\\p{L}'\\x{2019}]*"));
   QTextCharFormat mark;
   mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);

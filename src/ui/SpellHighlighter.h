@@ -3,9 +3,9 @@
 // words get a red wavy underline. The marks live in the text layout only:
 // they never reach the document's formats, its RTF, or an undo step. With no
 // dictionary on the machine there are no marks and no message. The
-// dictionary is read once, on a thread of its own from the first text area
-// that checks spelling: the marks come when it is read, and the window
-// waits for nothing meanwhile.
+// dictionary is read once, on a thread of its own, from the first text to
+// mark: the marks come when it is read, and the window waits for nothing
+// meanwhile.
 
 #include <QSyntaxHighlighter>
 
