@@ -123,6 +123,10 @@ class Application {
   IndexBuild* IndexBuilder() const { return build_.get(); }
   // What the open left to that build: its statements, in order.
   const QStringList& PendingIndexes() const { return pendingIndexes_; }
+  // An older file's GEDmatch kits are not yet all in their one form: the
+  // build beside the window brings them into it first (the kit look-ups
+  // compare in both spellings meanwhile, KitKeys::Stored).
+  bool KitsPending() const;
   // True while that build runs and has not yet made the named index: a read
   // that needs it can wait for it rather than sort a large table.
   bool IndexPending(const QString& name) const;
@@ -153,7 +157,8 @@ class Application {
   virtual bool CreateDatabaseTables(bool showErrors = true);
   // The file's schema mark (PRAGMA user_version) once every index of this
   // version exists in it. From 4 on, its GEDmatch kits are in their one
-  // form too: the open brings them into it once, below that mark.
+  // form too: below that mark the build beside the window brings them into
+  // it once, before the mark moves.
   static constexpr int kSchemaMark = 4;
   // An index missing from a table of at least this many rows is built
   // beside the window after the open; a smaller one at once.
@@ -197,7 +202,8 @@ class Application {
   // the project is read-only it shows ReadOnlyMessage and answers true.
   bool RefuseWhenReadOnly();
   // While the build runs beside the window, or the check has not yet read
-  // every page: the sentence that says so and asks to wait (empty
+  // every page (or has not ended, when an older file's kits wait for the
+  // build after it): the sentence that says so and asks to wait (empty
   // otherwise), and the same refusal as RefuseWhenReadOnly for the work
   // that writes. wholeCheck: the work rewrites the whole file (the Vacuum),
   // and waits for the whole check too.
@@ -295,6 +301,8 @@ class Application {
   // whose mark is old joins pendingIndexes_ instead of being built.
   bool deferIndexes_ = false;
   QStringList pendingIndexes_;
+  // The open found an older file's kits owed their one form.
+  bool kitsDue_ = false;
   // The deferred indexes whose narrower one stays in the file until they exist.
   QStringList standIns_;
   // While set (the open of a file to be checked), the file stays in the mode

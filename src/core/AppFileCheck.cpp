@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
+#include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -142,7 +143,7 @@ void Application::RestoreJournalMode() {
 // ---- The indexes of this version, built beside the window
 
 void Application::StartIndexBuild(const QString& path) {
-  if (pendingIndexes_.isEmpty() || ReadOnly || !db || !db->IsOpen()) return;
+  if ((pendingIndexes_.isEmpty() && !kitsDue_) || ReadOnly || !db || !db->IsOpen()) return;
   build_ = std::make_unique<IndexBuild>();
   const QString name = QFileInfo(path).fileName();
   buildStatus_ = QStringLiteral("Updating ") + name + QStringLiteral(" for this version…");
@@ -160,7 +161,8 @@ void Application::StartIndexBuild(const QString& path) {
         if (build_.get() != build) return;  // stopped before it began
         if (!EnterWal()) {
           // A file that cannot take WAL mode gets its indexes in place.
-          bool built = true;
+          bool built = !kitsDue_ || KitKeys::StoreInOneForm(*db);
+          if (built) kitsDue_ = false;
           for (const QString& statement : pendingIndexes_) built = built && db->Execute(statement);
           if (built) db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark));
           const QString fault = built ? QString() : db->ErrorMessage();
@@ -179,12 +181,14 @@ void Application::StartIndexBuild(const QString& path) {
               if (!fault.isEmpty()) ShowIndexFault(name, fault);
             },
             Qt::SingleShotConnection);
-        build_->Start(path, eKey, pendingIndexes_, kSchemaMark);
+        build_->Start(path, eKey, pendingIndexes_, kSchemaMark, kitsDue_ ? KitKeys::KitSourceCode() : -1);
       },
       Qt::QueuedConnection);
 }
 
 bool Application::IndexBuildRunning() const { return buildHold_ != nullptr; }
+
+bool Application::KitsPending() const { return kitsDue_ && !(build_ && build_->KitsDone()); }
 
 bool Application::IndexPending(const QString& name) const {
   if (!buildHold_) return false;
@@ -205,6 +209,8 @@ void Application::StopIndexBuild() {
 
 void Application::EndIndexBuild() {
   buildHold_.reset();
+  // A build cut short before the kits leaves them to the next open.
+  if (build_ && build_->KitsDone()) kitsDue_ = false;
   // Deleted later: this may run inside a slot of the build.
   if (build_) build_.release()->deleteLater();
   if (db) db->SetBusyNote(QString());

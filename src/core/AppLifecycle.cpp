@@ -264,6 +264,7 @@ bool Application::OpenDatabase() {
   StopFileCheck();
   StopIndexBuild();
   pendingIndexes_.clear();
+  kitsDue_ = false;
   keepWal_ = false;
   AppLoaded = false;
   MainHooks& main = Main();
@@ -356,13 +357,18 @@ bool Application::OpenDatabase() {
   }
   // GEDmatch kits an earlier version kept as typed or imported take the one
   // form the look-ups compare in, once: every write of this version stores
-  // that form, and the read of every kit grows with the file. A file that
-  // cannot be written keeps them; one whose rewrite failed keeps its old
-  // mark, so that the next open tries again.
-  if (!ReadOnly && markBefore < kSchemaMark && !KitKeys::StoreInOneForm(*db)) {
+  // that form. Their read grows with the file, so the build beside the
+  // window does it, and sets the mark after it; a file without a kit (a new
+  // or an empty one) needs none. A file that cannot be written keeps them.
+  if (!ReadOnly && !created && markBefore < kSchemaMark && KitKeys::KitSourceCode() >= 0) {
+    RowSetPtr kit =
+        db->Select(QStringLiteral("Select 1 from MatchKeys where MatchSource = ? Limit 1"), {KitKeys::KitSourceCode()});
+    kitsDue_ = (kit && !kit->IsEmpty()) || db->LastFailed();
     db->ClearError();
-    if (!db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(markBefore))) db->ClearError();
   }
+  if (!ReadOnly && !created && markBefore < kSchemaMark && !kitsDue_ && pendingIndexes_.isEmpty() &&
+      !db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark)))
+    db->ClearError();
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());
@@ -410,7 +416,10 @@ QString Application::BesideWorkMessage(bool wholeCheck) const {
   const QString wait = QStringLiteral(": try again once the status line no longer says so.");
   if (IndexBuildRunning()) return name + QStringLiteral(" is being updated for this version") + wait;
   if (checkHolds_) return CheckHoldMessage();
-  if (wholeCheck && FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
+  // An older file's kits take their form in the build that follows the
+  // check: work that reads them by their spelling waits for it too.
+  if ((wholeCheck || KitsPending()) && FileCheckRunning())
+    return name + QStringLiteral(" is being checked after an unclean end") + wait;
   return QString();
 }
 

@@ -379,8 +379,9 @@ bool Application::CreateSchema() {
   }
   pendingIndexes_ << late;
   // The mark says that every index of this version exists. A file that
-  // cannot be written keeps its old mark.
-  if (pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&
+  // cannot be written keeps its old mark; the open of a file sets it once
+  // its kits are in their form too.
+  if (!deferIndexes_ && pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&
       !db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark)))
     db->ClearError();
   return true;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "core/Database.h"
+#include "core/KitKeys.h"
 
 std::function<void(const IndexBuild&, int)> IndexBuild::WhileRunning;
 
@@ -19,10 +20,13 @@ IndexBuild::IndexBuild(QObject* parent) : ConnectionBeside(parent) {}
 
 IndexBuild::~IndexBuild() { Stop(); }
 
-bool IndexBuild::Start(const QString& path, const QString& key, const QStringList& statements, int mark) {
+bool IndexBuild::Start(const QString& path, const QString& key, const QStringList& statements, int mark,
+                       qint64 kitSource) {
   if (isRunning()) return false;
   statements_ = statements;
   mark_ = mark;
+  kitSource_ = kitSource;
+  kitsDone_ = kitSource < 0;
   done_ = 0;
   busyWaits_ = 0;
   // The sort's memory follows the page cache. Each index reads its table in
@@ -36,6 +40,8 @@ bool IndexBuild::Start(const QString& path, const QString& key, const QStringLis
   Setup setup;
   setup.tempFilesBeside = true;
   setup.progressSteps = 1000;
+  // The key's derivation and the first read cost the window nothing.
+  setup.openOnWorker = true;
   return Begin(path, key, setup);
 }
 
@@ -62,6 +68,18 @@ void IndexBuild::Body(Database& db) {
         return 1;
       },
       this);
+  // The kits first: the look-ups compare in both spellings until they are
+  // in their form (KitKeys::Stored), which costs a read of them each.
+  if (!kitsDone_.load() && !Stopping()) {
+    const bool stored = KitKeys::StoreInOneForm(db, kitSource_, [this] {
+      if (WhileRunning) WhileRunning(*this, kKitStep);
+    });
+    if (!stored) {
+      if (!Stopping()) Fail(db.LastError());
+      return;
+    }
+    kitsDone_ = true;
+  }
   for (int i = 0; i < statements_.size() && !Stopping(); ++i) {
     current_ = i;
     if (!db.Execute(statements_[i])) {
@@ -71,7 +89,7 @@ void IndexBuild::Body(Database& db) {
     done_.fetch_add(1);
   }
   // The mark says the schema is whole only once every statement has run.
-  if (done_.load() == statements_.size() && !Stopping() &&
+  if (done_.load() == statements_.size() && kitsDone_.load() && !Stopping() &&
       !db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(mark_)))
     Fail(db.LastError());
   // The new indexes' pages are copied from the WAL into the file here, and

@@ -4,8 +4,10 @@
 // sorts in temporary files beside the project), one statement at a time.
 // Each CREATE INDEX commits on its own, so a build cut short by a close or a
 // kill loses nothing: the next open finds what is still missing and builds
-// only that. The file's schema mark is written after the last statement,
-// never before every one has run.
+// only that. Before them, when asked, the GEDmatch kits an earlier version
+// stored as typed are brought into their one form (KitKeys::StoreInOneForm,
+// one transaction). The file's schema mark is written after the last
+// statement, never before every step has run.
 
 #include <QString>
 #include <QStringList>
@@ -32,18 +34,25 @@ class IndexBuild : public ConnectionBeside {
   // Stops a build under way.
   ~IndexBuild() override;
 
-  // Runs the statements in order, then sets the schema mark (PRAGMA
-  // user_version) to mark; false while a build runs. A stop undoes the
-  // statement under way.
-  bool Start(const QString& path, const QString& key, const QStringList& statements, int mark);
+  // The step of the kits, as WhileRunning names it.
+  static constexpr int kKitStep = -2;
+
+  // Brings the kits of the source kitSource into their one form (none when
+  // negative), runs the statements in order, then sets the schema mark
+  // (PRAGMA user_version) to mark; false while a build runs. A stop undoes
+  // the step under way.
+  bool Start(const QString& path, const QString& key, const QStringList& statements, int mark, qint64 kitSource = -1);
   // How many statements have run to their end.
   int Done() const { return done_.load(); }
+  // The kits are in their one form in the file (committed), or none were asked.
+  bool KitsDone() const { return kitsDone_.load(); }
 
   // How many times a statement found the file's write lock taken and waited.
   int BusyWaits() const { return busyWaits_.load(); }
 
   // Called once per statement on the build's thread while it runs, holding
-  // the file's write lock, when set (tests hold the build there).
+  // the file's write lock, when set (tests hold the build there); for the
+  // kits' step (kKitStep) once its writes are made, before their commit.
   static std::function<void(const IndexBuild&, int statement)> WhileRunning;
 
  protected:
@@ -54,6 +63,8 @@ class IndexBuild : public ConnectionBeside {
  private:
   QStringList statements_;
   int mark_ = 0;
+  qint64 kitSource_ = -1;
+  std::atomic<bool> kitsDone_{false};
   qint64 cacheKiB_ = 0;
   std::atomic<int> done_{0};
   std::atomic<int> busyWaits_{0};

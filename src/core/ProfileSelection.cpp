@@ -1,5 +1,6 @@
 #include "core/ProfileSelection.h"
 
+#include "core/KitKeys.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 
@@ -37,8 +38,9 @@ std::shared_ptr<Profile> LoadProfile(qint64 profileId) {
     for (int r = 0; keys && r < keys->RowCount(); ++r) {
       MatchKey key;
       key.Id = keys->At(r, QStringLiteral("Id")).IntegerValue();
-      key.Key = keys->At(r, QStringLiteral("MatchKey")).StringValue();
       key.MatchSource = keys->At(r, QStringLiteral("MatchSource")).IntegerValue();
+      // In the form the file holds it in once an older file's kits are.
+      key.Key = KitKeys::Form(key.MatchSource, keys->At(r, QStringLiteral("MatchKey")).StringValue());
       key.RelativeId = profile->RelativeId;
       profile->MatchKeys.push_back(key);
     }

@@ -50,7 +50,7 @@ QString toMatchKey(qint64 relativeId, qint64 source) {
 qint64 ToMatchKeyRelativeId(const QString& key, qint64 source) {
   if (source == -1) return -1;
   RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM MatchKeys WHERE MatchKey = ? and MatchSource = ? Order By Id"),
-                         {KitKeys::Form(source, key), source});
+                         {KitKeys::Stored(source, key), source});
   if (!rs) return -1;
   return rs->Column(QStringLiteral("RelativeId")).IntegerValue();
 }

@@ -46,6 +46,9 @@ qint64 ToProfileId(const QString& kitKey) {
 QString ToStoredKitKey(const QString& sourceName, const QString& key) { return KitKeys::Form(sourceName, key); }
 
 QString ToHeldKitKey(qint64 sourceCode, const QString& key) {
+  // While an older file's kits are brought into their form, a row may
+  // still hold the kit in another spelling.
+  if (App().KitsPending()) return KitKeys::Stored(sourceCode, key);
   const QString stored = KitKeys::Form(sourceCode, key);
   if (stored == key || stored.isEmpty() || !App().ReadOnly) return stored.isEmpty() ? key : stored;
   // A file the open could not bring into the one form may still hold the

@@ -28,7 +28,8 @@ qint64 ToProfileId(const QString& kitKey);
 QString ToStoredKitKey(const QString& sourceName, const QString& key);
 // A kit from a file, a copied page or the keyboard as the source's key rows
 // hold it: the stored form (on a file the open could not bring into that
-// form, the kit as written when only that is stored). Only GEDmatch kits can
+// form, the kit as written when only that is stored; while an older file's
+// kits are being brought into it, KitKeys::Stored). Only GEDmatch kits can
 // differ; other sources' keys are exact.
 QString ToHeldKitKey(qint64 sourceCode, const QString& key);
 // The profile row by name (selector 0) or by decimal id (selector 5).

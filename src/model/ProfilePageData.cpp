@@ -123,7 +123,7 @@ std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
   RowSetPtr rs =
       GetData(QStringLiteral(
                   "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
-              {source, KitKeys::Form(source, key)});
+              {source, KitKeys::Stored(source, key)});
   if (!rs && Db()->LastFailed()) return std::nullopt;
   KeyHolder h;
   if (rs) {

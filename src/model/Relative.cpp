@@ -231,7 +231,7 @@ bool Relative::AddMatchKeyRecord(qint64 source, const QString& typedKey, const Q
   bool ok = false;
   const auto row = RelativeSql::First(
       "Select Id, MatchName, RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
-      {key, source}, &ok);
+      {KitKeys::Stored(source, key), source}, &ok);
   // A failed lookup must not add a second row for the key.
   if (!ok) return false;
   if (row) {
@@ -254,7 +254,7 @@ bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& n
   bool ok = false;
   const auto row =
       RelativeSql::First("Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
-                         {KitKeys::Form(source, key), source}, &ok);
+                         {KitKeys::Stored(source, key), source}, &ok);
   if (!ok) return false;
   if (!row) return true;
   if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
@@ -330,7 +330,7 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
   bool ok = false;
   const auto keyRow = RelativeSql::First(
       "Select RelativeId, isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
-      {PrimaryKey, DataSource}, &ok);
+      {KitKeys::Stored(DataSource, PrimaryKey), DataSource}, &ok);
   if (!ok) {  // never a new relative because a read failed
     ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
     return -1;

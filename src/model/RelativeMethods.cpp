@@ -148,7 +148,7 @@ qint64 ToRelativeId(const QString& key, qint64 source) {
                     {key})
           : GetData(
                 QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-                {KitKeys::Form(source, key), source});
+                {KitKeys::Stored(source, key), source});
   if (!rs) return -1;
   const FieldValue v = rs->ColumnAt(0);
   return v.IsNull() ? -1 : v.IntegerValue();
@@ -230,7 +230,7 @@ bool isPrimaryKey(const QString& key, qint64 source) {
   if (!App().Options || !App().Options->UsePrimaryKey) return true;
   RowSetPtr rs =
       GetData(QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-              {KitKeys::Form(source, key), source});
+              {KitKeys::Stored(source, key), source});
   if (!rs) return true;
   return rs->ColumnAt(0).BooleanValue();
 }

@@ -1,11 +1,13 @@
 #include "ui/SpellHighlighter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <memory>
+#include <QThread>
+#include <atomic>
 
 #ifdef TARNWICK_HUNSPELL
 #include <hunspell/hunspell.hxx>
@@ -16,30 +18,69 @@ namespace ui {
 namespace {
 
 #ifdef TARNWICK_HUNSPELL
-// The dictionary of the system's language, else US English; loaded once.
-Hunspell* Dictionary() {
-  static std::unique_ptr<Hunspell> dict = [] {
-    std::unique_ptr<Hunspell> d;
+// The dictionary files of the system's language, else US English.
+struct DictionaryFiles {
+  QString aff, dic;
+};
+
+const DictionaryFiles& Files() {
+  static const DictionaryFiles files = [] {
     for (const QString& name : {QLocale::system().name(), QStringLiteral("en_US")}) {
       for (const QString& folder : {QStringLiteral("/usr/share/hunspell/"), QStringLiteral("/usr/share/myspell/")}) {
         const QString aff = folder + name + QStringLiteral(".aff"), dic = folder + name + QStringLiteral(".dic");
-        if (QFile::exists(aff) && QFile::exists(dic)) {
-          d = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-          return d;
-        }
+        if (QFile::exists(aff) && QFile::exists(dic)) return DictionaryFiles{aff, dic};
       }
     }
-    return d;
+    return DictionaryFiles{};
   }();
-  return dict.get();
+  return files;
+}
+
+// Set once by the reading thread; kept to the program's end.
+std::atomic<Hunspell*> loaded{nullptr};
+// The thread that reads it, made with the first highlighter and started by
+// the first text to mark; its end, a queued signal, has the highlighters
+// mark their text again.
+QThread* reader = nullptr;
+
+Hunspell* Dictionary() { return loaded.load(std::memory_order_acquire); }
+
+QThread* Reader() {
+  if (!reader && !Files().aff.isEmpty()) {
+    const QByteArray aff = QFile::encodeName(Files().aff), dic = QFile::encodeName(Files().dic);
+    reader = QThread::create(
+        [aff, dic] { loaded.store(new Hunspell(aff.constData(), dic.constData()), std::memory_order_release); });
+    // The program does not end while the thread still reads.
+    qAddPostRoutine([] {
+      if (reader) reader->wait();
+    });
+  }
+  return reader;
+}
+
+void StartReading() {
+  QThread* r = Reader();
+  if (r && !r->isRunning() && !r->isFinished()) r->start();
 }
 #endif
 
 }  // namespace
 
-SpellHighlighter::SpellHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {}
+SpellHighlighter::SpellHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
+#ifdef TARNWICK_HUNSPELL
+  if (QThread* r = Reader(); r && !Dictionary()) connect(r, &QThread::finished, this, &QSyntaxHighlighter::rehighlight);
+#endif
+}
 
 bool SpellHighlighter::Available() {
+#ifdef TARNWICK_HUNSPELL
+  return !Files().aff.isEmpty();
+#else
+  return false;
+#endif
+}
+
+bool SpellHighlighter::Ready() {
 #ifdef TARNWICK_HUNSPELL
   return Dictionary() != nullptr;
 #else
@@ -61,7 +102,12 @@ bool SpellHighlighter::IsKnown(const QString& word) {
 }
 
 void SpellHighlighter::highlightBlock(const QString& text) {
-  if (!Available()) return;
+  if (!Ready()) {
+#ifdef TARNWICK_HUNSPELL
+    if (!text.trimmed().isEmpty()) StartReading();
+#endif
+    return;
+  }
   static const QRegularExpression kWord(QStringLiteral("\\p{L}[\\p{L}'\\x{2019}]*"));
   QTextCharFormat mark;
   mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);

@@ -2,7 +2,10 @@
 // Spell marks for the text areas that check spelling while typing: unknown
 // words get a red wavy underline. The marks live in the text layout only:
 // they never reach the document's formats, its RTF, or an undo step. With no
-// dictionary on the machine there are no marks and no message.
+// dictionary on the machine there are no marks and no message. The
+// dictionary is read once, on a thread of its own, from the first text to
+// mark: the marks come when it is read, and the window waits for nothing
+// meanwhile.
 
 #include <QSyntaxHighlighter>
 
@@ -18,6 +21,10 @@ class SpellHighlighter : public QSyntaxHighlighter {
   explicit SpellHighlighter(QTextDocument* doc);
   // True when a dictionary was found.
   static bool Available();
+  // The dictionary has been read (false without one): the words are known
+  // from then on, and every highlighter marks its text again.
+  static bool Ready();
+  // Known, or no dictionary read yet.
   static bool IsKnown(const QString& word);
 
  protected:

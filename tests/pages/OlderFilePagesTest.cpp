@@ -20,10 +20,12 @@
 #include "core/Database.h"
 #include "core/IndexBuild.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/RelativeListData.h"
+#include "model/RelativeMethods.h"
 #include "model/SegmentMapCheck.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/DatabaseDefrag.h"
@@ -347,6 +349,58 @@ TEST_F(OlderFilePagesTest, TheBrowserAndTheAssociatedGroupsWaitForTheirIndexes) 
   ASSERT_TRUE(Until([&] { return !browser->Listing(); }));
   EXPECT_EQ(Rows(*browser->MatchListBox, columns), during);
   EXPECT_EQ(MatchMethods::GetFPSegmentsByChr(profile).value(2).size(), 1u);
+}
+
+// An older file's GEDmatch kits take their form beside the window, the
+// build's first step: the window paints while that step still holds the
+// file, a look-up meanwhile finds a kit in either spelling, and the
+// profile's own kit is held in its form from the open.
+TEST_F(OlderFilePagesTest, TheWindowPaintsBeforeTheKitsHaveTakenTheirForm) {
+  Application& app = App();
+  qint64 own = -1, other = -1;
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(project->Path(), app.eKey));
+    own = d.Select("select RelativeId from Profiles where Id = ?", {profile})->ColumnAt(0).IntegerValue();
+    other = d.Select("select Id from Relatives where RelativeName = 'Relative 77'")->ColumnAt(0).IntegerValue();
+    ASSERT_TRUE(
+        d.Execute("insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values "
+                  "(3, ' ann42x', ?, 1), (3, 'Rel77b', ?, 1)",
+                  {own, other}));
+  }
+  struct Paints : QObject {
+    QWidget* window = nullptr;
+    int seen = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (e->type() == QEvent::Paint && w && w->window() == window) ++seen;
+      return false;
+    }
+  } paints;
+  BuildHolds holds({IndexBuild::kKitStep});
+  Start();
+  paints.window = window.get();
+  qApp->installEventFilter(&paints);
+  ASSERT_TRUE(holds.WaitHeldAt(IndexBuild::kKitStep));
+  EXPECT_TRUE(Until([&] { return paints.seen > 0; }));
+  qApp->removeEventFilter(&paints);
+  EXPECT_TRUE(app.KitsPending());
+  EXPECT_EQ(Status(), "Updating Project.db for this version…");
+  EXPECT_EQ(RelativeMethods::ToRelativeId("REL77B", 3), other);
+  QStringList ownKits;
+  for (const MatchKey& k : window->CurrentProfile()->MatchKeys)
+    if (k.MatchSource == 3) ownKits << k.Key;
+  EXPECT_EQ(ownKits, QStringList{"ANN42X"});
+
+  holds.Release(IndexBuild::kKitStep);
+  ASSERT_TRUE(Until([&] { return !app.IndexBuildRunning(); }));
+  EXPECT_FALSE(app.KitsPending());
+  EXPECT_EQ(RelativeMethods::ToRelativeId("rel77b", 3), other);
+  RowSetPtr kits = Db()->Select(
+      "select group_concat(MatchKey, '|') from (select MatchKey from MatchKeys "
+      "where MatchSource = 3 order by Id)");
+  ASSERT_TRUE(kits);
+  EXPECT_EQ(kits->ColumnAt(0).StringValue(), "ANN42X|REL77B");
 }
 
 // While the build runs, a routine and the defragmentation are refused in

@@ -38,6 +38,7 @@
 #include "model/MapSegment.h"
 #include "model/MergeMethods.h"
 #include "model/ProfileMethods.h"
+#include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SegmentMapCheck.h"
@@ -1307,6 +1308,73 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
+// An older file's GEDmatch kits take their form once, in the build beside
+// the window, before its indexes: a kill inside that step leaves every kit
+// as it was, a kill after it every kit in its form; either way the schema
+// mark stays old until the whole build has run, and the next start finishes
+// it with each kit in its form once.
+TEST_F(OlderFileTest, AKillInTheBuildLeavesTheKitsWholeAndTheNextStartEndsThem) {
+  Application& app = App();
+  const QString older = MakeOlder("older.db");
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(older, app.eKey));
+    ASSERT_TRUE(
+        d.Execute("insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values "
+                  "(3, 'ab12cd', 2, 1), (3, ' Qq77 ', 3, 1), (3, 'ZZ99', 4, 1), (4, 'low5', 5, 1)"));
+  }
+  const auto kits = [&](const QString& path) {
+    Database d;
+    EXPECT_TRUE(d.Open(path, app.eKey));
+    RowSetPtr rs = d.Select(
+        "select group_concat(MatchKey, '|') from (select MatchKey from MatchKeys "
+        "where MatchSource in (3, 4) order by Id)");
+    return std::make_pair(rs ? rs->ColumnAt(0).StringValue() : QString(), SchemaMarkOf(d));
+  };
+  const QString asWritten = "ab12cd| Qq77 |ZZ99|low5", inForm = "AB12CD|QQ77|ZZ99|low5";
+  for (const int killAt : {IndexBuild::kKitStep, 0}) {
+    SCOPED_TRACE(killAt == IndexBuild::kKitStep ? "killed in the kits' step" : "killed in the first index");
+    QTemporaryDir run;
+    ASSERT_TRUE(run.isValid());
+    ASSERT_TRUE(QFile::copy(older, run.filePath("A.db")));
+    const auto [out, killed] = RunKilled(run.path(), "older", killAt);
+    ASSERT_TRUE(killed) << out.toStdString();
+    EXPECT_TRUE(IntegrityCheck::LeftOpen(run.filePath("A.db")));
+    const auto [left, mark] = kits(run.filePath("A.db"));
+    // This look folded the WAL the kill left; the mark stands for it.
+    IntegrityCheck::MarkOwed(run.filePath("A.db"));
+    EXPECT_EQ(left, killAt == IndexBuild::kKitStep ? asWritten : inForm);
+    EXPECT_EQ(mark, 0);
+
+    // The next start: the check after the unclean end, then the build.
+    // Until the kits' step has run again the look-ups find either
+    // spelling, and an import or a routine waits, in plain words.
+    app.Options = std::make_unique<UserOptions>();
+    messages->shown.clear();
+    CheckHold hold({CheckHold::Part::Whole});
+    StartOn(run.filePath("A.db"));
+    ASSERT_TRUE(app.FileCheckRunning());
+    hold.WaitEntered();
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return !app.FileCheckHolds(); }));
+    EXPECT_TRUE(app.KitsPending());
+    EXPECT_EQ(RelativeMethods::ToRelativeId("QQ77", 3), 3);
+    EXPECT_TRUE(app.RefuseWhileBesideWork());
+    EXPECT_EQ(messages->Texts(),
+              QStringList{"A.db is being checked after an unclean end: try again once the status line no longer "
+                          "says so."});
+    messages->shown.clear();
+    hold.Release();
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return !app.FileCheckRunning() && !app.IndexBuildRunning(); }));
+    EXPECT_FALSE(app.KitsPending());
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(RelativeMethods::ToRelativeId("qq77", 3), 3);
+    Db()->Close();
+    app.isConnected = false;
+    EXPECT_EQ(kits(run.filePath("A.db")), std::make_pair(inForm, qint64(Application::kSchemaMark)));
+    EXPECT_EQ(QuickCheck(run.filePath("A.db"), app.eKey), "ok");
+  }
+}
+
 // A write of another connection holds the file's write lock when a statement
 // of the build begins: the statement waits for it, and the build goes on to
 // its end rather than failing with "database is locked".
@@ -1461,8 +1529,22 @@ TEST_F(DatabaseLifecycleTest, DISABLED_ChildRunsACommandAndIsKilled) {
   const QString folder = qEnvironmentVariable("TARNWICK_KILL_FOLDER");
   ASSERT_FALSE(folder.isEmpty());
   App().SetDocumentsFolder(folder);
-  StartOn(QDir(folder).filePath("A.db"));
   const int killAt = qEnvironmentVariableIntValue("TARNWICK_KILL_STEP");
+  const QString command = qEnvironmentVariable("TARNWICK_KILL_COMMAND");
+  if (command == "older") {
+    // The first open of an older A.db, killed inside the build beside the
+    // window at the given statement (IndexBuild::kKitStep: the kits' step,
+    // its rows rewritten and not yet committed).
+    IndexBuild::WhileRunning = [killAt](const IndexBuild&, int statement) {
+      if (statement == killAt) std::raise(SIGKILL);
+    };
+    StartOn(QDir(folder).filePath("A.db"));
+    TurnEventLoopUntil([] { return !App().IndexBuildRunning(); });
+    IndexBuild::WhileRunning = nullptr;
+    std::printf("done\n");
+    return;
+  }
+  StartOn(QDir(folder).filePath("A.db"));
   int step = 0;
   DurableFiles::StepHook = [&](const char* name) {
     std::printf("step %d %s\n", ++step, name);
@@ -1470,7 +1552,6 @@ TEST_F(DatabaseLifecycleTest, DISABLED_ChildRunsACommandAndIsKilled) {
     if (step == killAt) std::raise(SIGKILL);
   };
   const QString b = QDir(folder).filePath("B.db");
-  const QString command = qEnvironmentVariable("TARNWICK_KILL_COMMAND");
   bool done = false;
   if (command == "restore") {
     hooks.openFiles = {b};
@@ -2150,9 +2231,10 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
 }
 
 // GEDmatch kits an earlier version kept as typed or imported take their one
-// form at the open, so the exact, indexed look-ups find them in any case; a
-// file that cannot be written is left as it is and still finds a kit
-// written as it was stored.
+// form beside the window after the open, so the exact, indexed look-ups find
+// them in any case, and meanwhile find the same relative in either
+// spelling; a file that cannot be written is left as it is and still finds
+// a kit written as it was stored.
 TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   Application& app = App();
   const QString a = docs.File("A.db");
@@ -2191,10 +2273,32 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
     EXPECT_EQ(Bytes(a), before);
   }
   app.Options = std::make_unique<UserOptions>();
+  messages->shown.clear();
   StartOn(a);
   ASSERT_FALSE(app.ReadOnly);
+  // The build beside the window starts in a later turn: until it has, the
+  // file holds the kits as they were, and the look-ups find them in any
+  // spelling.
+  EXPECT_TRUE(app.KitsPending());
+  EXPECT_TRUE(app.IndexBuildRunning());
+  EXPECT_EQ(keys(), "EPfhbcijd| xq77 |Kab7");
+  EXPECT_EQ(SchemaMarkOf(*Db()), 3);
+  const auto lookups = [&] {
+    EXPECT_EQ(RelativeMethods::ToRelativeId("epfhbcijd", 3), pat);
+    EXPECT_EQ(RelativeMethods::ToRelativeId("EPFHBCIJD", 3), pat);
+    EXPECT_EQ(RelativeMethods::ToRelativeId(" Xq77", 3), pat);
+    EXPECT_EQ(RelativeMethods::ToRelativeId("nope1", 3), -1);
+    const auto holder = ProfilePageData::FindKeyHolder("XQ77", 3);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->relativeId, pat);
+    EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
+  };
+  lookups();
+  WaitForIndexBuild();
+  EXPECT_FALSE(app.KitsPending());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(keys(), "EPFHBCIJD|XQ77|Kab7");
-  EXPECT_EQ(RelativeMethods::ToRelativeId("epfhbcijd", 3), pat);
+  lookups();
   EXPECT_EQ(RelativeMethods::ToRelativeId(" Xq77", 3), pat);
   EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
 

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "TestSupport.h"
 #include "common/Rtf.h"
 #include "ui/RichTextArea.h"
 #include "ui/SpellHighlighter.h"
@@ -15,6 +16,9 @@ TEST(SpellHighlighterTest, MarksUnknownWordsForDisplayOnly) {
   ui::RichTextArea area;
   area.setPlainText("A sentense with wrongg words");
   area.document()->setModified(false);
+  // Read beside the window: the text is marked once it is read.
+  ASSERT_TRUE(TurnEventLoopUntil([] { return ui::SpellHighlighter::Ready(); }));
+  QCoreApplication::processEvents();
   const QString rtf = Rtf::ToRtf(*area.document());
   // Marking every block again changes nothing the document holds: the pages'
   // change flags follow its modification.

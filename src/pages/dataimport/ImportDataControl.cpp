@@ -284,8 +284,9 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   ImportEngine& e = *engine_;
   if (isImportRunning()) return;
   // The menu commands wait while the project is held; an import waits for
-  // the check after an unclean end to read the file's pages.
-  if (App().ImportLocked() || App().RefuseWhileChecked()) return;
+  // the check after an unclean end to read the file's pages, and for an
+  // older file's kits to take their form after it.
+  if (App().ImportLocked() || App().RefuseWhileChecked() || App().RefuseWhileBesideWork()) return;
   if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
   const auto profile = Current();
