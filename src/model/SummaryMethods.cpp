@@ -359,6 +359,102 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
   tx.Commit();
 }
 
+struct TotalsScan::Sums {
+  QVector<QPair<qint64, qint64>> pairs;  // (relative, profile), in order, each once
+  QHash<QPair<qint64, qint64>, qsizetype> at;
+  std::vector<ProfileTotals> totals;  // by pair; profileId -1 until a link is seen
+};
+
+TotalsScan::TotalsScan(const QVector<QPair<qint64, qint64>>& pairs) : sums_(std::make_unique<Sums>()) {
+  sums_->pairs = pairs;
+  std::sort(sums_->pairs.begin(), sums_->pairs.end());
+  sums_->pairs.erase(std::unique(sums_->pairs.begin(), sums_->pairs.end()), sums_->pairs.end());
+  sums_->at.reserve(sums_->pairs.size());
+  for (qsizetype i = 0; i < sums_->pairs.size(); ++i) sums_->at.insert(sums_->pairs[i], i);
+  sums_->totals.resize(static_cast<size_t>(sums_->pairs.size()));
+}
+
+TotalsScan::~TotalsScan() = default;
+
+bool TotalsScan::Pays(qsizetype pairs) {
+  RowSetPtr rs = GetData(QStringLiteral("SELECT max(Id) FROM ProfileToMatches"));
+  if (!rs) return false;
+  return static_cast<double>(pairs) * static_cast<double>(LinksPerPairRead) >=
+         static_cast<double>(rs->ColumnAt(0).IntegerValue());
+}
+
+bool TotalsScan::Read(qsizetype links) {
+  if (read_ || failed_) return false;
+  Database* db = OpenDb();
+  // The links of the pairs read a summary reads (an id that is no integer
+  // matches none of them, nor any segment), each segment through its row id.
+  Statement link = db ? db->Prepare(
+                            "SELECT Id, RelativeId, ProfileId, MatchId, typeof(MatchId) = 'integer' FROM "
+                            "ProfileToMatches WHERE Id > ? AND typeof(RelativeId) = 'integer' AND typeof(ProfileId) "
+                            "= 'integer' ORDER BY Id LIMIT ?")
+                      : Statement();
+  Statement segment = db ? db->Prepare("SELECT Chr, cMs, MatchSource FROM Matches WHERE Id = ?") : Statement();
+  if (!link.IsValid() || !segment.IsValid() || !link.BindAll({lastLink_, static_cast<qint64>(links)})) {
+    failed_ = true;
+    return false;
+  }
+  qsizetype rows = 0;
+  while (link.Next()) {
+    ++rows;
+    lastLink_ = link.Int(0);
+    const auto found = sums_->at.constFind({link.Int(1), link.Int(2)});
+    if (found == sums_->at.constEnd()) continue;
+    // A link without its segment counts with nothing, as the outer join
+    // of a summary gives it.
+    qint64 chr = 0, source = 0;
+    double cms = 0;
+    if (link.Int(4) != 0) {
+      segment.Reset();
+      if (!segment.BindAll({link.Int(3)})) {
+        failed_ = true;
+        return false;
+      }
+      if (segment.Next()) {
+        chr = segment.Int(0);
+        cms = segment.Double(1);
+        source = segment.Int(2);
+      }
+      if (segment.Failed()) {
+        failed_ = true;
+        return false;
+      }
+    }
+    ProfileTotals& t = sums_->totals[static_cast<size_t>(*found)];
+    if (t.profileId < 0) t.Start(link.Int(1), link.Int(2), chr, cms, source);
+    else t.Add(chr, cms, source);
+  }
+  if (link.Failed()) {
+    failed_ = true;
+    return false;
+  }
+  read_ = rows < links;
+  return !read_;
+}
+
+bool TotalsScan::Write(qsizetype n) {
+  if (failed_ || !read_) return false;
+  Database* db = OpenDb();
+  if (!db) {
+    failed_ = true;
+    return false;
+  }
+  const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
+  CallTransaction tx(*db);
+  for (qsizetype k = 0; k < n && written_ < sums_->pairs.size(); ++k, ++written_) {
+    const ProfileTotals& t = sums_->totals[static_cast<size_t>(written_)];
+    if (t.profileId >= 0) t.Write(ownRelative);
+  }
+  tx.Commit();
+  return written_ < sums_->pairs.size();
+}
+
+QVector<QPair<qint64, qint64>> TotalsScan::Unwritten() const { return sums_->pairs.mid(written_); }
+
 }  // namespace ICWMethods
 
 namespace RelativeMethods {
