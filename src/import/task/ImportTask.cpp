@@ -609,7 +609,7 @@ void ImportTask::DropScan() {
   scan_.reset();
   scanRead_ = false;
   scanChanges_ = -1;
-  scanLinks_ = ChunkSizer(2000, 500, 2000000);
+  scanLinks_ = ChunkSizer(2000, 500, 20000);
   scanWrites_ = ChunkSizer(100, 10, 5000);
 }
 

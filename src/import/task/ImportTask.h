@@ -151,7 +151,7 @@ class ImportTask : public CooperativeTask {
   std::unique_ptr<ICWMethods::TotalsScan> scan_;
   bool scanRead_ = false;    // its pass is over: its writes are under way
   qint64 scanChanges_ = -1;  // the connection's changes at the end of the last slice
-  ChunkSizer scanLinks_{2000, 500, 2000000};
+  ChunkSizer scanLinks_{2000, 500, 20000};
   ChunkSizer scanWrites_{100, 10, 5000};
   QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change
   bool closing_ = false;                // the chunk is due: totals, then the commit
