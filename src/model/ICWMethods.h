@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,7 @@ class TotalsScan {
  private:
   struct Sums;
   std::unique_ptr<Sums> sums_;
-  qint64 lastLink_ = 0;  // the links are read past this id
+  qint64 lastLink_ = std::numeric_limits<qint64>::min();  // the links are read past this id
   bool read_ = false;
   bool failed_ = false;
   qsizetype written_ = 0;
