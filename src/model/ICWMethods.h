@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVector>
 #include <array>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -81,49 +80,5 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs);
 // Drops the statements the totals keep prepared between calls (an import
 // does at its end, so that no statement keeps its connection from closing).
 void ForgetTotalsStatements();
-
-// The totals of many (relative, profile) pairs, as SummarizeSharedCMSPairs
-// stores them, worked out from one pass over every link in id order rather
-// than a read per pair: on a large project a pair's links and segments lie
-// anywhere in the file, each a page read of its own, while the pass reads
-// the links' pages in order and each linked segment once, in about the
-// order the segments were added. Stepped a part at a time: Read until it
-// answers false, then Write until it answers false. It keeps nothing of the
-// connection between calls, but what it summed is stale after any other
-// write to the links or the segments: the caller then hands Unwritten() to
-// SummarizeSharedCMSPairs instead.
-class TotalsScan {
- public:
-  explicit TotalsScan(const QVector<QPair<qint64, qint64>>& pairs);
-  ~TotalsScan();
-  TotalsScan(const TotalsScan&) = delete;
-  TotalsScan& operator=(const TotalsScan&) = delete;
-
-  // Whether one pass over the links costs less than reading these pairs
-  // one by one: a pair's read costs about as much as passing
-  // LinksPerPairRead links.
-  static bool Pays(qsizetype pairs);
-  static constexpr qint64 kLinksPerPairRead = 16;
-  // Only a test that must take one way or the other changes it.
-  static inline qint64 LinksPerPairRead = kLinksPerPairRead;
-
-  // Reads about links more links; false once every link is read, or a read
-  // failed (then Failed, and nothing is written).
-  bool Read(qsizetype links);
-  // Writes the totals of up to n more pairs, in order of relative and then
-  // profile; false once every pair is written, or the scan failed.
-  bool Write(qsizetype n);
-  bool Failed() const { return failed_; }
-  // The pairs whose totals are not yet written.
-  QVector<QPair<qint64, qint64>> Unwritten() const;
-
- private:
-  struct Sums;
-  std::unique_ptr<Sums> sums_;
-  qint64 lastLink_ = std::numeric_limits<qint64>::min();  // the links are read past this id
-  bool read_ = false;
-  bool failed_ = false;
-  qsizetype written_ = 0;
-};
 
 }  // namespace ICWMethods

@@ -184,21 +184,6 @@ TEST_F(SummaryTest, LinkWithoutItsSegmentCountsAsAnEmptySegment) {
   EXPECT_EQ(Stored(r, own), (Values{12, 2, 12}));
 }
 
-// Every ICWs row without its Id, in order of the pair, as text: the same
-// totals written in another order of pairs.
-QStringList PairRows(Database& db) {
-  QStringList rows;
-  auto rs = db.Select(
-      "SELECT RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded "
-      "FROM ICWs ORDER BY RelativeId1, RelativeId2, Id");
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    QStringList fields;
-    for (int c = 0; c < rs->ColumnCount(); ++c) fields << rs->At(i, c).StringValue();
-    rows << fields.join('|');
-  }
-  return rows;
-}
-
 // Every ICWs row, in Id order, as text.
 QStringList IcwRows(Database& db) {
   QStringList rows;
@@ -273,36 +258,6 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   ASSERT_TRUE(Db()->Begin());
   for (const qint64 id : ids) ICWMethods::SummarizeSharedCMS(id, false);
   const QStringList perRelative = IcwRows(*Db());
-  const QStringList perRelativePairs = PairRows(*Db());
-  ASSERT_TRUE(Db()->Rollback());
-  ASSERT_EQ(IcwRows(*Db()), before);
-
-  // The pairs of each relative with each profile: read pair by pair, and
-  // summed by one pass over the links in small parts, written a few at a
-  // time; both store what the per-relative call stores (new rows in the
-  // order of their pairs).
-  QVector<QPair<qint64, qint64>> pairs;
-  for (const qint64 id : ids)
-    for (const qint64 p : {profile, profile2, profile + 1000}) pairs.push_back({id, p});
-  const qsizetype distinct = QSet<QPair<qint64, qint64>>(pairs.begin(), pairs.end()).size();
-  ASSERT_TRUE(Db()->Begin());
-  ICWMethods::SummarizeSharedCMSPairs(pairs);
-  EXPECT_EQ(PairRows(*Db()), perRelativePairs);
-  ASSERT_TRUE(Db()->Rollback());
-  ASSERT_TRUE(Db()->Begin());
-  ICWMethods::TotalsScan scan(pairs);
-  int reads = 1;
-  while (scan.Read(300)) ++reads;
-  EXPECT_GT(reads, 3);
-  ASSERT_FALSE(scan.Failed());
-  EXPECT_EQ(scan.Unwritten().size(), distinct);
-  EXPECT_TRUE(scan.Write(1));
-  EXPECT_EQ(scan.Unwritten().size(), distinct - 1);
-  while (scan.Write(250)) {
-  }
-  EXPECT_TRUE(scan.Unwritten().isEmpty());
-  EXPECT_FALSE(scan.Failed());
-  EXPECT_EQ(PairRows(*Db()), perRelativePairs);
   ASSERT_TRUE(Db()->Rollback());
   ASSERT_EQ(IcwRows(*Db()), before);
 

@@ -96,7 +96,6 @@ void ImportTask::ImportData_Run() {
   finishIds_.clear();
   finishPairs_.clear();
   finishIndex_ = 0;
-  DropScan();
   engine_.ChangedTotals.clear();
   summed_.clear();
   closing_ = false;
@@ -283,11 +282,7 @@ void ImportTask::EnterFinishUp() {
     // profile that no chunk brought up to date, so that the import ends as
     // one pass over all its relatives would leave it.
     finishPairs_ = TakeChanged();
-    DropScan();
-    QVector<QPair<qint64, qint64>> unsummed = UnsummedPairs();
-    if (!unsummed.isEmpty() && ICWMethods::TotalsScan::Pays(unsummed.size()))
-      scan_ = std::make_unique<ICWMethods::TotalsScan>(unsummed);
-    else finishPairs_ += unsummed;
+    finishPairs_ += UnsummedPairs();
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -400,7 +395,6 @@ void ImportTask::CommitFailed() {
   fileOpen_ = false;
   engine_.rIds.clear();
   engine_.ChangedTotals.clear();
-  DropScan();
   phase_ = Phase::Ended;
 }
 
@@ -548,19 +542,12 @@ QString ImportTask::Mod23andMe(const QString& line) const {
 void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
   const qint64 kind = engine_.ImportType;
   if (kind == SegmentLines) {
-    // What the pass summed holds only while nothing else wrote meanwhile.
-    const Database* db = OpenDb();
-    if (scan_ && scanChanges_ >= 0 && (!db || db->TotalChanges() != scanChanges_)) {
-      finishPairs_ += scan_->Unwritten();
-      DropScan();
-    }
     while (finishIndex_ < finishPairs_.size() && slice.elapsed() < kSliceMillis) {
       // The totals are finished even after a stop; the import still ends aborted.
       if (StopDue()) aborted_ = true;
       SummarizeSome(finishPairs_, finishIndex_, slice);
     }
-    if (finishIndex_ >= finishPairs_.size() && scan_) ScanTotals(slice);
-    if (finishIndex_ >= finishPairs_.size() && !scan_) {
+    if (finishIndex_ >= finishPairs_.size()) {
       engine_.rIds.clear();
       phase_ = Phase::Ended;
     }
@@ -581,36 +568,6 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
     engine_.rIds.clear();
     phase_ = Phase::Ended;
   }
-}
-
-void ImportTask::ScanTotals(const QElapsedTimer& slice) {
-  while (scan_ && slice.elapsed() < kSliceMillis) {
-    if (StopDue()) aborted_ = true;
-    ChunkSizer& sizer = scanRead_ ? scanWrites_ : scanLinks_;
-    const size_t n = sizer.Size();
-    const qint64 started = slice.nsecsElapsed();
-    const bool more = scanRead_ ? scan_->Write(static_cast<qsizetype>(n)) : scan_->Read(static_cast<qsizetype>(n));
-    sizer.Took(n, slice.nsecsElapsed() - started);
-    if (scan_->Failed()) {
-      // The per-pair reads then say what failed.
-      finishPairs_ += scan_->Unwritten();
-      DropScan();
-      return;
-    }
-    if (more) continue;
-    if (scanRead_) DropScan();
-    else scanRead_ = true;
-  }
-  const Database* db = OpenDb();
-  scanChanges_ = db ? db->TotalChanges() : -1;
-}
-
-void ImportTask::DropScan() {
-  scan_.reset();
-  scanRead_ = false;
-  scanChanges_ = -1;
-  scanLinks_ = ChunkSizer(2000, 500, 20000);
-  scanWrites_ = ChunkSizer(100, 10, 5000);
 }
 
 void ImportTask::End() {

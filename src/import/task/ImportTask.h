@@ -21,11 +21,9 @@
 #include <memory>
 
 #include "common/ImportFileLines.h"
-#include "core/ChunkSizer.h"
 #include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
 #include "import/engine/ImportTransaction.h"
-#include "model/ICWMethods.h"
 
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
@@ -105,12 +103,6 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> UnsummedPairs() const;
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
-  // The end's totals of the pairs no chunk worked out, by one pass over the
-  // links when that costs less than a read per pair: a part of the pass or
-  // of its writes at a time until the slice is up; after another write to
-  // the project between slices the pairs not yet written go the per-pair way.
-  void ScanTotals(const QElapsedTimer& slice);
-  void DropScan();
   // The totals of the pairs a slice's lines changed, at the slice's end,
   // while the pages of their segments are still in the cache: one call,
   // sized as SummarizeSome sizes it.
@@ -148,11 +140,6 @@ class ImportTask : public CooperativeTask {
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
   QVector<QPair<qint64, qint64>> finishPairs_;
-  std::unique_ptr<ICWMethods::TotalsScan> scan_;
-  bool scanRead_ = false;    // its pass is over: its writes are under way
-  qint64 scanChanges_ = -1;  // the connection's changes at the end of the last slice
-  ChunkSizer scanLinks_{2000, 500, 20000};
-  ChunkSizer scanWrites_{100, 10, 5000};
   QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change
   bool closing_ = false;                // the chunk is due: totals, then the commit
   QVector<QPair<qint64, qint64>> closingPairs_;

@@ -259,29 +259,13 @@ TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
   EXPECT_EQ(Count("Select count(*) from ICWs where NumSegments = ?", {kPerPair}), kRelatives);
 }
 
-// The end's totals of the pairs no chunk worked out, read pair by pair or
-// summed by one pass over every link, leave the same totals.
-class ImportEndTotalsTest : public ImportCommitTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    ImportCommitTest::SetUp();
-    ICWMethods::TotalsScan::LinksPerPairRead = GetParam() ? qint64(1) << 40 : 0;
-  }
-  void TearDown() override {
-    ICWMethods::TotalsScan::LinksPerPairRead = ICWMethods::TotalsScan::kLinksPerPairRead;
-    ImportCommitTest::TearDown();
-  }
-};
-INSTANTIATE_TEST_SUITE_P(Ways, ImportEndTotalsTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "OnePass" : "PerPair"; });
-
 // A second profile sees segments of the relatives the import reaches. The
 // chunk that widens a segment the second profile sees carries that
 // profile's totals too; the totals no chunk changed (a total stored from a
 // match list) are worked out at the end, so the import ends as one pass over
 // its relatives with every profile would leave it. A relative the file never
 // names keeps the second profile's total from the match list.
-TEST_P(ImportEndTotalsTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesThem) {
+TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesThem) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   Database& db = *Db();
   const qint64 a = Known("A"), b = Known("B"), c = Known("C");
@@ -357,7 +341,7 @@ TEST_P(ImportEndTotalsTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeave
 // list (replaced by their segments' sums), pairs whose lines span two
 // chunks, X segments (in the largest, not the sum), and lines the import
 // skips as duplicates of stored ones or of an earlier line of the file.
-TEST_P(ImportEndTotalsTest, TotalsOfAnImportInChunksEqualOnePassOverTheSameRows) {
+TEST_F(ImportCommitTest, TotalsOfAnImportInChunksEqualOnePassOverTheSameRows) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   Database& db = *Db();
   const qint64 c = Known("C");
