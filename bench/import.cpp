@@ -79,8 +79,13 @@ int CommitOnly(unsigned, void*, void* stmt, void* nanos) {
   return 0;
 }
 
+// Set once every line of the file has been handled: what runs after it (the
+// totals of the end, the last commit, the fold) is traced apart.
+std::atomic<bool> gLinesDone{false};
+
 // TARNWICK_BENCH_TRACE=1 prints, per statement text, how often it ran and
-// the time its steps took (commits included), for finding where a line goes.
+// the time its steps took (commits included), for finding where a line goes;
+// the statements after the last line are marked "[end]".
 struct StatementTimes {
   struct Entry {
     qint64 count = 0;
@@ -90,7 +95,7 @@ struct StatementTimes {
   static int Hit(unsigned, void* self, void* stmt, void* nanos) {
     NoteCommit(stmt, nanos);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
-    Entry& e = static_cast<StatementTimes*>(self)->byText[sql ? sql : "?"];
+    Entry& e = static_cast<StatementTimes*>(self)->byText[std::string(gLinesDone ? "[end] " : "") + (sql ? sql : "?")];
     ++e.count;
     e.nanos += *static_cast<sqlite3_int64*>(nanos);
     return 0;
@@ -335,7 +340,13 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   if (PauseTraceWanted() && !kTrace && !kPhases) probe.TraceOn(Db()->Handle(), &CommitOnly);
   QEventLoop loop;
   ImportTask task(engine);
+  gLinesDone = false;
+  QElapsedTimer sinceLines;
   probe.onTick = [&](qint64) {
+    if (!gLinesDone && engine.Progress >= count) {
+      gLinesDone = true;
+      sinceLines.start();
+    }
     if (!task.isRunning()) loop.quit();
   };
   probe.Start();
@@ -347,8 +358,11 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   felt->pause = probe.LongestGap();
   const double rate = count / (timer.nsecsElapsed() / 1e9);
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  const double endSeconds = sinceLines.isValid() ? sinceLines.nsecsElapsed() / 1e9 : 0;
+  gLinesDone = false;
   if (kTrace) {
-    std::printf("%s: %.1f s in all\n", qPrintable(t->DatabaseTable), timer.nsecsElapsed() / 1e9);
+    std::printf("%s: %.1f s in all, %.1f s of them after the last line\n", qPrintable(t->DatabaseTable),
+                timer.nsecsElapsed() / 1e9, endSeconds);
     times.Print(qPrintable(t->DatabaseTable));
   } else if (kPhases) {
     phases.Remove();

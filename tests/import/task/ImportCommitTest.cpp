@@ -263,11 +263,12 @@ TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
 // chunk that widens a segment the second profile sees carries that
 // profile's totals too; the totals no chunk changed (a total stored from a
 // match list) are worked out at the end, so the import ends as one pass over
-// its relatives with every profile would leave it.
+// its relatives with every profile would leave it. A relative the file never
+// names keeps the second profile's total from the match list.
 TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesThem) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   Database& db = *Db();
-  const qint64 a = Known("A"), b = Known("B");
+  const qint64 a = Known("A"), b = Known("B"), c = Known("C");
   const qint64 own2 = AddRelative("Second Person");
   const qint64 profile2 = db.AddRow("Profiles", DatabaseRow().Set("Name", "Second").Set("RelativeId", own2));
   db.Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own2});
@@ -300,7 +301,8 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
   link(widened, a);
   link(segment(a, 5, 20), a);
   link(segment(b, 6, 30), b);
-  for (qint64 r : {a, b})
+  link(segment(c, 7, 40), c);
+  for (qint64 r : {a, b, c})
     db.AddRow("ICWs", DatabaseRow()
                           .Set("RelativeId1", std::min(r, own2))
                           .Set("RelativeId2", std::max(r, own2))
@@ -325,10 +327,12 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
   ASSERT_TRUE(EndedWith(Run(), "Finish"));
   EXPECT_EQ(atFirstCommit.toStdString(), "32");
   EXPECT_EQ(Text(secondsTotal, {std::min(b, own2), std::max(b, own2)}).toStdString(), "30");
+  EXPECT_EQ(Text(secondsTotal, {std::min(c, own2), std::max(c, own2)}).toStdString(), "99");
   EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
-  EXPECT_EQ(Count(kStaleTotals, {profile2, own2, own2}), 0);
+  EXPECT_EQ(Count(kStaleTotals, {profile2, own2, own2}), 1);  // C's
+  // One pass over the relatives at either end of the file's segments.
   const QStringList imported = Icws();
-  OnePassOverEveryone();
+  ICWMethods::SummarizeSharedCMSBatch({own, a, b});
   EXPECT_EQ(Icws(), imported);
 }
 
