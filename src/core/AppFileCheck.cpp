@@ -27,6 +27,13 @@ void ShowDamage(const QString& path, const QString& fault) {
                      QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
 }
 
+void ShowUnchecked(const QString& path, const QString& reason) {
+  Utilities::ShowMsg(App().Main().Window(),
+                     QFileInfo(path).fileName() +
+                         QStringLiteral(" was not closed properly, and its check could not be finished: ") + reason,
+                     QStringLiteral("It is checked again at its next open."));
+}
+
 void ShowIndexFault(const QString& name, const QString& fault) {
   Utilities::ShowMsg(App().Main().Window(), name + QStringLiteral(" could not be updated for this version: ") + fault,
                      QStringLiteral("It works as before, some lists more slowly; the update is tried again at its "
@@ -75,11 +82,17 @@ void Application::StartFileCheck(const QString& path) {
   QObject::connect(
       check_.get(), &IntegrityCheck::FileCheck::Finished, check_.get(),
       [this, path] {
-        const QString fault = check_->Error().message;
+        const DatabaseError error = check_->Error();
         EndFileCheck();
+        // A file another program kept locked past the wait is not known to
+        // be damaged: its check stays owed to the next open.
+        if (error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED) {
+          ShowUnchecked(path, error.message);
+          return;
+        }
         if (!ReadOnly) IntegrityCheck::ClearOwed(path);
-        if (!fault.isEmpty()) {
-          ShowDamage(path, fault);
+        if (!error.message.isEmpty()) {
+          ShowDamage(path, error.message);
           return;
         }
         StartIndexBuild(path);

@@ -1,5 +1,6 @@
 #include "core/ConnectionBeside.h"
 
+#include <chrono>
 #include <thread>
 
 #include <sqlite3.h>
@@ -12,6 +13,10 @@ ConnectionBeside::ConnectionBeside(QObject* parent) : QObject(parent) {
 
 ConnectionBeside::~ConnectionBeside() { Stop(); }
 
+namespace {
+constexpr int kBusyStepMillis = 10;
+}  // namespace
+
 bool ConnectionBeside::Begin(const QString& path, const QString& key, const Setup& setup) {
   if (running_) return false;
   const int run = ++run_;
@@ -19,6 +24,7 @@ bool ConnectionBeside::Begin(const QString& path, const QString& key, const Setu
   interrupted_ = false;
   stopping_ = false;
   error_ = {};
+  busyWaits_ = 0;
   Change([this] { opening_ = true; });
   if (setup.tempFilesBeside) temp_ = std::make_unique<TempFilesBeside>(path);
   const QByteArray vfs = temp_ ? temp_->VfsName() : setup.vfs;
@@ -40,8 +46,17 @@ bool ConnectionBeside::Begin(const QString& path, const QString& key, const Setu
 void ConnectionBeside::Open(Database& db, const QString& path, const QString& key, const QByteArray& vfs,
                             const Setup& setup) {
   // The library keeps temporary data in memory unless told otherwise.
-  const bool open = !stopping_.load() && db.Open(path, key, false, vfs) &&
-                    (!setup.tempFilesBeside || db.Execute(QStringLiteral("PRAGMA temp_store = FILE")));
+  bool open = !stopping_.load() && db.Open(path, key, false, vfs);
+  // The open's first read may find the file locked: on the worker it waits.
+  const bool onWorker = setup.openOnWorker;
+  for (int tries = 0; !open && onWorker && setup.waitWhenBusy && db.LastError().code == SQLITE_BUSY &&
+                      !stopping_.load() && tries * kBusyStepMillis < MostBusyWaitMillis;
+       ++tries) {
+    busyWaits_.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMillis));
+    open = !stopping_.load() && db.Open(path, key, false, vfs);
+  }
+  open = open && (!setup.tempFilesBeside || db.Execute(QStringLiteral("PRAGMA temp_store = FILE")));
   if (!open && !stopping_.load()) Fail(db.LastError());
   Change([&] {
     opening_ = false;
@@ -62,6 +77,17 @@ void ConnectionBeside::Work(Database& db, const QString& path, const QString& ke
             auto* beside = static_cast<ConnectionBeside*>(self);
             beside->OnSteps();
             return beside->stopping_.load() ? 1 : 0;
+          },
+          this);
+    if (setup.waitWhenBusy)
+      sqlite3_busy_handler(
+          db.Handle(),
+          [](void* self, int tries) {
+            auto* beside = static_cast<ConnectionBeside*>(self);
+            if (beside->stopping_.load() || tries * kBusyStepMillis >= MostBusyWaitMillis) return 0;
+            beside->busyWaits_.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMillis));
+            return 1;
           },
           this);
     Body(db);
@@ -113,6 +139,8 @@ void ConnectionBeside::Close() {
   db_.reset();
   temp_.reset();
 }
+
+void ConnectionBeside::StopWaitingWhenBusy(Database& db) { sqlite3_busy_handler(db.Handle(), nullptr, nullptr); }
 
 bool ConnectionBeside::CheckpointWal(Database& db, Copy how) {
   if (how == Copy::Whole) return db.CheckpointWal();

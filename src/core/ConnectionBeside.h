@@ -89,6 +89,10 @@ class ConnectionBeside : public QObject {
     // The worker opens the connection (the key's derivation and the first
     // read then cost this thread nothing); else Start opens it here.
     bool openOnWorker = false;
+    // On the worker, a read that finds the file locked by another connection
+    // (the window's rebuilding the WAL's index, say) waits and tries again,
+    // up to MostBusyWaitMillis, rather than failing; a stop ends the wait.
+    bool waitWhenBusy = false;
   };
 
   explicit ConnectionBeside(QObject* parent = nullptr);
@@ -115,7 +119,17 @@ class ConnectionBeside : public QObject {
   void WaitForEnd();
   // The worker is still opening the connection.
   bool Opening() const { return opening_.load(); }
+  // From the worker: the waits of waitWhenBusy end here (a checkpoint that
+  // should not wait for the window's readers follows).
+  static void StopWaitingWhenBusy(Database& db);
 
+ public:
+  // How many times the run's connection found the file locked and waited.
+  int BusyWaits() const { return busyWaits_.load(); }
+  // Only a test that must see the wait given up lowers it.
+  static inline int MostBusyWaitMillis = 60000;
+
+ protected:
   // State that a body shares between its worker and this thread, kept
   // under one lock: Locked reads it, Change writes it and wakes Await, which
   // waits until pred holds or a stop is asked (within millis, unless
@@ -161,6 +175,7 @@ class ConnectionBeside : public QObject {
   bool running_ = false, interrupted_ = false;
   int run_ = 0;                   // the run a queued end belongs to
   std::atomic<int> returned_{0};  // the run whose worker has returned
+  std::atomic<int> busyWaits_{0};
   std::atomic<bool> stopping_{false}, opening_{false};
   DatabaseError error_;
   std::mutex mutex_;

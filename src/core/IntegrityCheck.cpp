@@ -184,6 +184,9 @@ bool FileCheck::Start(const QString& path, const QString& key) {
   setup.progressSteps = 100;
   // The key's derivation and the first read cost the window nothing.
   setup.openOnWorker = true;
+  // A lock another connection holds for a moment (the window's first read
+  // of a killed session's WAL rebuilds its index) is no damage: waited for.
+  setup.waitWhenBusy = true;
   return Begin(path, key, setup);
 }
 
@@ -220,7 +223,9 @@ void FileCheck::Body(Database& db) {
   }
   // The WAL a killed session left (and what the window wrote since) is
   // copied into a sound file here, and emptied when no reader of the window
-  // holds it, not by the window's switch back to its journal mode.
+  // holds it, not by the window's switch back to its journal mode. It does
+  // not wait for those readers.
+  StopWaitingWhenBusy(db);
   CheckpointWal(db, Copy::Whole);
 }
 
