@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -637,8 +638,13 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ListBox::selectAll() {
-  if (FinishFill) FinishFill();
-  QTreeView::selectAll();
+  if (!WhenWhole) {
+    QTreeView::selectAll();
+    return;
+  }
+  WhenWhole(QStringLiteral("Select All"), [list = QPointer<ListBox>(this)] {
+    if (list) list->QTreeView::selectAll();
+  });
 }
 
 void ListBox::keyPressEvent(QKeyEvent* e) {

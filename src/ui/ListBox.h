@@ -185,8 +185,9 @@ class ListBox : public QTreeView {
   int SelectedRowCount() const;
   // The fully selected rows, in row order.
   std::vector<int> SelectedRows() const;
-  // Select All (Ctrl+A, Edit > Select All): with a fill under way, the rest
-  // is listed first (FinishFill), so every row of the whole list is selected.
+  // Select All (Ctrl+A, Edit > Select All): with a fill under way, every row
+  // is selected once the rest is listed (WhenWhole), the window turning
+  // meanwhile.
   void selectAll() override;
   void ScrollToRow(int row);
 
@@ -279,8 +280,10 @@ class ListBox : public QTreeView {
   std::function<bool(int column)> HeaderPressed;  // true: no sort
   std::function<void()> Change;
   std::function<void()> DoubleClick;
-  // Lists the rest of a fill under way at once (set by a list filled in parts).
-  std::function<void()> FinishFill;
+  // Runs command once the whole list is listed, at once when no fill is
+  // under way; asked again under the same key meanwhile, it runs once (set by
+  // a list filled in parts).
+  std::function<void(const QString& key, std::function<void()> command)> WhenWhole;
 
   // Used by the list's model and delegate.
   void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);

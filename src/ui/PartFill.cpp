@@ -50,8 +50,16 @@ bool PartFill::Next() {
     part_ = std::make_shared<Part>([](size_t) { return false; });
   } else if (!more) {
     End end = std::move(end_);
+    std::vector<Command> whole = std::move(whenWhole_);
     Stop();
     if (end) end();
+    // An end step or a command that begins another fill leaves a list that
+    // is not whole: what waits after it is dropped.
+    const quint64 ended = serial_;
+    for (Command& c : whole) {
+      if (serial_ != ended || Active()) break;
+      c.run();
+    }
     return false;
   }
   QTimer::singleShot(0, owner_, [this, serial] {
@@ -70,9 +78,21 @@ void PartFill::Finish() {
   }
 }
 
+void PartFill::WhenWhole(const QString& key, std::function<void()> command) {
+  if (!command) return;
+  if (!Active()) {
+    command();
+    return;
+  }
+  for (const Command& c : whenWhole_)
+    if (!key.isEmpty() && c.key == key) return;
+  whenWhole_.push_back({key, std::move(command)});
+}
+
 void PartFill::Stop() {
   part_ = nullptr;
   end_ = nullptr;
+  whenWhole_.clear();
   ++serial_;
 }
 

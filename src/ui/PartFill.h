@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/ChunkSizer.h"
 
@@ -44,8 +45,15 @@ class PartFill {
   bool Active() const { return part_ != nullptr; }
   // Runs the next part now; false once the fill has ended.
   bool Next();
-  // Runs the rest now: work over the whole list needs every row.
+  // Runs the rest now: work over the whole list needs every row, and the
+  // caller cannot wait for them (it blocks while the connection is lent).
   void Finish();
+  // Runs command once the whole list is listed: at once when no fill is
+  // under way, otherwise right after the fill's end step, the rest listed
+  // meanwhile in the fill's own parts, each a turn of the event loop.
+  // Asked again under the same key before then, it runs once. Starting a
+  // fill, or Stop, drops it: that list is not the one it was asked over.
+  void WhenWhole(const QString& key, std::function<void()> command);
   void Stop();
   // The project's connection is lent to another thread now.
   static bool ConnectionLent();
@@ -64,6 +72,11 @@ class PartFill {
   bool waiting_ = false;
   EndTurn endTurn_ = EndTurn::AfterLastPart;
   int partsRun_ = 0;
+  struct Command {
+    QString key;
+    std::function<void()> run;
+  };
+  std::vector<Command> whenWhole_;
 };
 
 }  // namespace ui

@@ -17,12 +17,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <future>
 #include "core/ProjectDatabase.h"
 #include "shell/MenuBar.h"
 
 #include "ReadSeam.h"
+#include "TestSupport.h"
 #include "core/WorkerStatement.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListActions.h"
@@ -33,6 +35,7 @@
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramStart.h"
@@ -1172,6 +1175,7 @@ TEST_F(RelativeListBulkTest, TheStartReadsNoCandidates) {
   for (const char* caption : {"Remove Relatives < Minimum cMs", "Delete Relatives without Chromosome Data"}) {
     SCOPED_TRACE(caption);
     ChooseSource(SourceMethods::ToSourceName(1));
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Filling(); }));
     const qint64 links = Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ?", {profile});
     ASSERT_GT(links, 500);
     statements.clear();
@@ -1205,7 +1209,9 @@ TEST_F(RelativeListBulkTest, RecentAddsAreSortedWholeByCMs) {
     ASSERT_GE(list->Cell(r - 1, ColCMs).toDouble(), list->Cell(r, ColCMs).toDouble()) << "row " << r;
 }
 
-// Select All while the list fills lists the rest first and selects it all.
+// Select All while the list fills selects the whole list once the rest is
+// listed, a part a turn: an event posted before it is taken meanwhile, the
+// status line saying how far the fill has come.
 TEST_F(RelativeListBulkTest, SelectAllDuringAFillSelectsTheWholeList) {
   Crowd(1500);
   const int whole = list->RowCount();
@@ -1215,10 +1221,101 @@ TEST_F(RelativeListBulkTest, SelectAllDuringAFillSelectsTheWholeList) {
   ASSERT_LT(list->RowCount(), whole);
   list->setFocus();
   ASSERT_EQ(window->focusWidget(), list);
+  int rowsWhenFired = -1, selectedWhenFired = -1;
+  QString statusWhenFired;
+  QTimer::singleShot(0, window.get(), [&] {
+    rowsWhenFired = list->RowCount();
+    selectedWhenFired = list->SelectedRowCount();
+    statusWhenFired = frame->Status()->text();
+  });
   frame->_EditSelectAll_Action();
-  EXPECT_FALSE(page->Filling());
+  frame->_EditSelectAll_Action();
+  EXPECT_TRUE(page->Filling()) << "the rest is listed from the event loop";
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Filling(); }));
   EXPECT_EQ(list->RowCount(), whole);
   EXPECT_EQ(list->SelectedRowCount(), whole);
+  EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
+  EXPECT_LT(rowsWhenFired, whole);
+  EXPECT_EQ(selectedWhenFired, 0);
+  EXPECT_TRUE(statusWhenFired.endsWith(QStringLiteral(" Relatives Listed…"))) << statusWhenFired.toStdString();
+}
+
+// A menu action asked while the list fills acts on the whole list, once the
+// rest is listed a part a turn: it leaves what it leaves over the whole
+// list, and an event posted before it is taken before it runs.
+TEST_F(RelativeListBulkTest, AMenuActionDuringAFillActsOnTheWholeList) {
+  Crowd(1500);
+  const int whole = list->RowCount();
+  auto rows = [&] {
+    std::vector<std::pair<QVariant, QStringList>> all;
+    for (int r = 0; r < list->RowCount(); ++r) all.emplace_back(list->RowTag(r), list->RowCells(r));
+    return all;
+  };
+  const QString caption = QStringLiteral("Show Relatives on Multiple Profiles");
+  EXPECT_EQ(page->ContextualMenuAction(caption), Result::Done);
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Filling(); }));
+  const auto expected = rows();
+  ASSERT_GT(expected.size(), 400u);
+  ASSERT_LT(expected.size(), static_cast<size_t>(whole));
+
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(page->Filling());
+  ASSERT_LT(list->RowCount(), whole);
+  int rowsWhenFired = -1;
+  Result resultWhenFired = Result::Done;
+  QTimer::singleShot(0, window.get(), [&] {
+    rowsWhenFired = list->RowCount();
+    resultWhenFired = page->LastMenuResult;
+  });
+  EXPECT_EQ(page->ContextualMenuAction(caption), Result::Running);
+  EXPECT_EQ(page->ContextualMenuAction(caption), Result::Running);
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return page->LastMenuResult == Result::Done && !page->Filling(); }));
+  EXPECT_EQ(rows(), expected);
+  EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
+  EXPECT_LT(rowsWhenFired, whole);
+  EXPECT_EQ(resultWhenFired, Result::Running) << "the action ran before the event";
+}
+
+// Select All while the connection is lent to a commit beside the window:
+// the window does not wait for the loan; once it ends the rest is listed
+// and the whole list selected. A new fill drops what waits.
+TEST_F(RelativeListBulkTest, SelectAllWhileTheConnectionIsLentRunsOnceTheLoanEnds) {
+  Crowd(1500);
+  const int whole = list->RowCount();
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(page->Filling());
+  ASSERT_LT(list->RowCount(), whole);
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return loan.Lent(); }));
+    const int listed = list->RowCount();
+    list->selectAll();
+    list->selectAll();
+    EXPECT_TRUE(loan.Lent()) << "the window's thread waited for the loan";
+    EXPECT_EQ(list->SelectedRowCount(), 0);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(loan.Lent());
+    EXPECT_EQ(list->RowCount(), listed) << "a part met the lent connection";
+    loan.Release();
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return !loan.Lent(); }));
+  }
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Filling(); }));
+  EXPECT_EQ(list->RowCount(), whole);
+  EXPECT_EQ(list->SelectedRowCount(), whole);
+
+  // Asked over a fill that a new one replaces, it is dropped.
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(page->Filling());
+  list->selectAll();
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Filling(); }));
+  EXPECT_EQ(list->RowCount(), whole);
+  EXPECT_EQ(list->SelectedRowCount(), 0);
 }
 
 // A heading clicked while the list still fills sorts the whole list: the

@@ -200,7 +200,7 @@ TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOr
 }
 
 // Rows the user selects while the list fills stay selected at its end, and
-// Select All during a fill lists the rest first and selects every row.
+// Select All during a fill selects every row once the rest is listed.
 TEST_F(SegmentListPageTest, ASelectionMadeWhileTheListFillsIsTheUsersAndSelectAllTakesTheWhole) {
   constexpr int kRows = 1500;
   {
@@ -229,7 +229,7 @@ TEST_F(SegmentListPageTest, ASelectionMadeWhileTheListFillsIsTheUsersAndSelectAl
   list->setFocus();
   ASSERT_EQ(window->focusWidget(), list);
   frame->_EditSelectAll_Action();
-  EXPECT_FALSE(page->Listing());
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return !page->Listing(); }));
   EXPECT_EQ(list->RowCount(), kRows);
   EXPECT_EQ(list->SelectedRowCount(), kRows);
   EXPECT_TRUE(messages->Texts().isEmpty());

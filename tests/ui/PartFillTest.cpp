@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
@@ -81,6 +82,64 @@ TEST(PartFill, AMutablePartKeepsWhatItReadFromPartToPart) {
   EXPECT_FALSE(fill.Active());
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(listed.join(' '), QStringLiteral("a b c"));
+}
+
+// A command over the whole list asked during a fill: the rest is listed a
+// part a turn, the window's events taken between, and the command runs once,
+// after the end step. Asked with no fill under way, it runs at once.
+TEST(PartFill, ACommandOverTheWholeListRunsOnceAfterTheEndStep) {
+  QObject owner;
+  PartFill fill(&owner);
+  QStringList ran;
+  int done = 0;
+  fill.Start(
+      [&](size_t) {
+        ran << QStringLiteral("part");
+        return ++done < 3;
+      },
+      [&] { ran << QStringLiteral("end"); }, PartFill::EndTurn::OwnTurn);
+  QTimer::singleShot(0, &owner, [&] { ran << QStringLiteral("event"); });
+  fill.WhenWhole("all", [&] { ran << QStringLiteral("all"); });
+  fill.WhenWhole("all", [&] { ran << QStringLiteral("all again"); });
+  fill.WhenWhole("sort", [&] { ran << QStringLiteral("sort"); });
+  EXPECT_TRUE(fill.Active());
+  for (int turn = 0; turn < 10 && fill.Active(); ++turn) QApplication::processEvents();
+  EXPECT_FALSE(fill.Active());
+  EXPECT_EQ(ran.join(' '), QStringLiteral("part part event part end all sort"));
+
+  fill.WhenWhole("all", [&] { ran << QStringLiteral("now"); });
+  EXPECT_EQ(ran.last(), QStringLiteral("now"));
+}
+
+// A new fill, or Stop, drops the commands asked over the list before it.
+TEST(PartFill, ANewFillOrStopDropsTheWaitingCommand) {
+  for (const bool restart : {true, false}) {
+    QObject owner;
+    PartFill fill(&owner);
+    int ran = 0, ends = 0;
+    auto part = [n = 0](size_t) mutable { return ++n < 3; };
+    fill.Start(part, [&] { ++ends; });
+    fill.WhenWhole("all", [&] { ++ran; });
+    if (restart) fill.Start(part, [&] { ++ends; });
+    else fill.Stop();
+    for (int turn = 0; turn < 10 && fill.Active(); ++turn) QApplication::processEvents();
+    EXPECT_EQ(ran, 0) << restart;
+    EXPECT_EQ(ends, restart ? 1 : 0) << restart;
+  }
+}
+
+// An end step that begins another fill leaves the list not whole: the
+// command waits no further, it is dropped with the fill it was asked over.
+TEST(PartFill, ACommandIsDroppedWhenTheEndStepBeginsAnotherFill) {
+  QObject owner;
+  PartFill fill(&owner);
+  int ran = 0;
+  fill.Start([n = 0](size_t) mutable { return ++n < 2; },
+             [&] { fill.Start([n = 0](size_t) mutable { return ++n < 2; }); });
+  fill.WhenWhole("all", [&] { ++ran; });
+  for (int turn = 0; turn < 10 && fill.Active(); ++turn) QApplication::processEvents();
+  EXPECT_FALSE(fill.Active());
+  EXPECT_EQ(ran, 0);
 }
 
 }  // namespace

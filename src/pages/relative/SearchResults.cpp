@@ -60,7 +60,9 @@ SearchResults::SearchResults(RelativeContainer& page) : page_(page), parts_(&pag
   };
   list->ContextualMenuAction = [this](QAction* a) { return RelativeList_ContextualMenuAction(a); };
   list->Change = [this] { RelativeList_Change(); };
-  list->FinishFill = [this] { FinishFill(); };
+  list->WhenWhole = [this](const QString& key, std::function<void()> command) {
+    parts_.WhenWhole(key, std::move(command));
+  };
 }
 
 SearchResults::~SearchResults() = default;

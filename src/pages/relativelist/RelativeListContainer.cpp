@@ -168,7 +168,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   list_->CellAction = [this](int row, int column) { RelativeListBox_CellAction(row, column); };
   list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
-  list_->FinishFill = [this] { FinishFill(); };
+  list_->WhenWhole = [this](const QString& key, std::function<void()> command) { WhenFilled(key, std::move(command)); };
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
@@ -373,6 +373,12 @@ void RelativeListContainer::FinishFill() {
   // Work over the whole list reads it now, with or without the update.
   if (fill_) fill_->reader.ReadWithoutWaiting();
   parts_.Finish();
+}
+
+void RelativeListContainer::WhenFilled(const QString& key, std::function<void()> command) {
+  // The command waits for the whole list, not for the update beside it.
+  if (fill_) fill_->reader.ReadWithoutWaiting();
+  parts_.WhenWhole(key, std::move(command));
 }
 
 void RelativeListContainer::StopFill() {

@@ -131,6 +131,8 @@ class RelativeListContainer : public PageContainer {
   // Lists the rest of the fill under way at once: an action over the
   // listed relatives needs them all.
   void FinishFill();
+  // Runs command once the whole list is listed (ui::PartFill::WhenWhole).
+  void WhenFilled(const QString& key, std::function<void()> command);
   void LoadSearchResults();
   // end runs once the whole list is listed (the menu's sort).
   void LoadRecentAdds(std::function<void()> end = nullptr);

@@ -144,8 +144,13 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(QAction* item) 
 
 MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!Current()) return LastMenuResult = MenuResult::NoProfile;
-  // Every action works on the whole list.
-  FinishFill();
+  // Every action works on the whole list: with a fill under way it runs once
+  // the rest is listed, the window turning meanwhile. Asked again before
+  // then, it runs once.
+  if (Filling()) {
+    WhenFilled(QStringLiteral("menu ") + caption, [this, caption] { ContextualMenuAction(caption); });
+    return LastMenuResult = MenuResult::Running;
+  }
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active()) {

@@ -157,7 +157,7 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
   list->DoubleClick = [this] { MatchListBox_DoubleClick(); };
-  list->FinishFill = [this] { FinishList(); };
+  list->WhenWhole = [this](const QString& key, std::function<void()> command) { WhenListed(key, std::move(command)); };
   list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return MatchListBox_ConstructContextualMenu(base, x, y);
   };
@@ -410,6 +410,13 @@ void MatchControl::FinishList() {
   if (reader_) reader_->ReadWithoutWaiting();
   if (reader_ && !parts_.Active()) StartParts();
   parts_.Finish();
+}
+
+void MatchControl::WhenListed(const QString& key, std::function<void()> command) {
+  // The command waits for the whole list, not for the update beside it.
+  if (reader_) reader_->ReadWithoutWaiting();
+  if (reader_ && !parts_.Active()) StartParts();
+  parts_.WhenWhole(key, std::move(command));
 }
 
 bool MatchControl::Listing() const { return reader_ != nullptr || search_ != nullptr; }

@@ -85,6 +85,8 @@ class MatchControl : public PageContainer {
   // Lists the rest of the load under way now: work over the whole list
   // needs every row.
   void FinishList();
+  // Runs command once the whole list is listed (ui::PartFill::WhenWhole).
+  void WhenListed(const QString& key, std::function<void()> command);
   // A load is under way: its parts come in later turns of the event loop.
   bool Listing() const;
 

@@ -98,7 +98,13 @@ std::vector<qint64> MatchControl::Tags(const std::vector<int>& rows) const {
 }
 
 bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
-  FinishList();  // a command over the list needs every row
+  // A command over the list acts on every row: with a load under way it runs
+  // once the rest is listed, the window turning meanwhile.
+  if (reader_ || parts_.Active()) {
+    WhenListed(QStringLiteral("menu ") + caption + (statusItem ? QStringLiteral(" status") : QString()),
+               [this, caption, statusItem] { MenuAction(caption, statusItem); });
+    return true;
+  }
   const int current = MatchListBox->ListIndex();
   if (current < 0 || current > MatchListBox->LastIndex()) return false;
   if (!Current()) return false;
