@@ -275,6 +275,9 @@ TEST_F(DocumentationPageTest, PrintsToPdf) {
   QStringList lines;
   for (int i = 1; i <= 120; ++i) lines << QString("Line %1\tof the research notes").arg(i);
   SD::Append(*page->Narrative->document(), lines.join('\n'));
+  // As a save leaves it: a change signal afterwards (the spelling marks,
+  // once the dictionary is read) is then no edit.
+  page->Narrative->document()->setModified(false);
   page->hasChanged = false;
   // A page a turn: the event loop turns between the pages once the click
   // has returned, never inside it, and a second click meanwhile is refused.
