@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -40,9 +41,13 @@ class LockedOffTheWindow {
   static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
     const int rc = base_->xOpen(base_, name, file, flags, out);
     if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
-      methods_ = *file->pMethods;
-      lock_ = methods_.xLock;
-      methods_.xLock = &Lock;
+      // Every project file has the same methods; the check opens on its
+      // worker while the window's thread reads.
+      std::call_once(once_, [file] {
+        methods_ = *file->pMethods;
+        lock_ = methods_.xLock;
+        methods_.xLock = &Lock;
+      });
       file->pMethods = &methods_;
     }
     return rc;
@@ -58,6 +63,7 @@ class LockedOffTheWindow {
   static inline sqlite3_vfs vfs_{};
   static inline sqlite3_io_methods methods_{};
   static inline int (*lock_)(sqlite3_file*, int) = nullptr;
+  static inline std::once_flag once_;
   static inline std::thread::id window_;
   static inline std::atomic<int> left_{0};
   static inline std::atomic<int> refused_{0};
