@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -11,10 +9,6 @@
 #include "core/KitKeys.h"
 
 std::function<void(const IndexBuild&, int)> IndexBuild::WhileRunning;
-
-namespace {
-constexpr int kBusyStepMillis = 10;
-}  // namespace
 
 IndexBuild::IndexBuild(QObject* parent) : ConnectionBeside(parent) {}
 
@@ -28,7 +22,6 @@ bool IndexBuild::Start(const QString& path, const QString& key, const QStringLis
   kitSource_ = kitSource;
   kitsDone_ = kitSource < 0;
   done_ = 0;
-  busyWaits_ = 0;
   // The sort's memory follows the page cache. Each index reads its table in
   // order, once, so a larger cache saves little time and adds its size
   // twice to the program's peak while the window reads beside the build.
@@ -42,6 +35,9 @@ bool IndexBuild::Start(const QString& path, const QString& key, const QStringLis
   setup.progressSteps = 1000;
   // The key's derivation and the first read cost the window nothing.
   setup.openOnWorker = true;
+  // A write of the window's connection that took the write lock between
+  // two statements is waited for, not taken for a failure of the build.
+  setup.waitWhenBusy = true;
   return Begin(path, key, setup);
 }
 
@@ -55,19 +51,6 @@ void IndexBuild::OnSteps() {
 void IndexBuild::Body(Database& db) {
   db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB_));
   current_ = held_ = -1;
-  // A write of the window's connection that took the write lock between
-  // two statements is waited for, not taken for a failure of the build; a
-  // stop ends the wait at once.
-  sqlite3_busy_handler(
-      db.Handle(),
-      [](void* self, int tries) {
-        auto* build = static_cast<IndexBuild*>(self);
-        if (build->Stopping() || tries * kBusyStepMillis >= kMostBusyWaitMillis) return 0;
-        build->busyWaits_.fetch_add(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMillis));
-        return 1;
-      },
-      this);
   // The kits first: the look-ups compare in both spellings until they are
   // in their form (KitKeys::Stored), which costs a read of them each.
   if (!kitsDone_.load() && !Stopping()) {

@@ -22,10 +22,6 @@ class IndexBuild : public ConnectionBeside {
   Q_OBJECT
 
  public:
-  // How long a statement waits at most for the file's write lock that a
-  // write of the window's connection holds, before the build gives up.
-  static constexpr int kMostBusyWaitMillis = 60000;
-
   // The build's page cache at most. Its sorts take as much again, and both
   // sit beside the window's own lists and cache while the pages read.
   static constexpr qint64 kMostCacheKiB = 64 * 1024;
@@ -47,9 +43,6 @@ class IndexBuild : public ConnectionBeside {
   // The kits are in their one form in the file (committed), or none were asked.
   bool KitsDone() const { return kitsDone_.load(); }
 
-  // How many times a statement found the file's write lock taken and waited.
-  int BusyWaits() const { return busyWaits_.load(); }
-
   // Called once per statement on the build's thread while it runs, holding
   // the file's write lock, when set (tests hold the build there); for the
   // kits' step (kKitStep) once its writes are made, before their commit.
@@ -67,6 +60,5 @@ class IndexBuild : public ConnectionBeside {
   std::atomic<bool> kitsDone_{false};
   qint64 cacheKiB_ = 0;
   std::atomic<int> done_{0};
-  std::atomic<int> busyWaits_{0};
   int current_ = -1, held_ = -1;  // the statement under way, and the last one held
 };
