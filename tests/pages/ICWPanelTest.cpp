@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -169,6 +170,23 @@ TEST_F(ICWPanelTest, FormFollowsItsControlTable) {
   EXPECT_EQ(panel->SourceIndex, -1);
   for (int i = 1; i < panel->SourceList->count(); ++i) EXPECT_NE(panel->SourceList->itemData(i).toInt(), 0);
   EXPECT_EQ(panel->Id, shown);
+}
+
+// The instruction line under the caption shows whole within its box in the main window.
+TEST_F(ICWPanelTest, InstructionLineFitsItsBox) {
+  Open();
+  QLabel* line = panel->MRCAHeader1;
+  ASSERT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(),
+            "To confirm the relationship, look for relatives mutually ICW each other thru 3 different children of the "
+            "MRCAs");
+  const QRect box = line->contentsRect();
+  const QRect needed =
+      QFontMetrics(line->font())
+          .boundingRect(QRect(0, 0, box.width(), 10000), int(line->alignment()) | Qt::TextWordWrap, line->text());
+  EXPECT_LE(needed.height(), box.height());
+  EXPECT_LE(needed.width(), box.width());
+  EXPECT_TRUE(line->font().italic());
 }
 
 TEST_F(ICWPanelTest, LoadSortsAndFiltersAndTheBoxesReload) {

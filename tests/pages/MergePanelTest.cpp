@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -107,6 +108,24 @@ class MergePanelTest : public ProjectShellTest {
   MergeContainer* panel = nullptr;
   qint64 own = 0, profile = 0, T = 0, F = 0;
 };
+
+// In the main window every field name shows whole and the columns end within the list.
+TEST_F(MergePanelTest, FieldNamesShowWholeAndTheColumnsFitTheList) {
+  frame->SelectPage(Page::Relative);
+  Open({T, F}, T, F);
+  ui::ListBox* grid = panel->FieldListBox;
+  ASSERT_TRUE(grid->isVisible());
+  ASSERT_GT(grid->RowCount(), 0);
+  const QFontMetrics metrics(grid->font());
+  for (int r = 0; r < grid->RowCount(); ++r)
+    EXPECT_LT(metrics.horizontalAdvance(grid->Cell(r, 0)), grid->header()->sectionSize(0) - 6)
+        << grid->Cell(r, 0).toStdString();
+  int used = 0;
+  for (int c = 0; c < grid->ColumnCount(); ++c) used += grid->header()->sectionSize(c);
+  EXPECT_LE(used, grid->viewport()->width());
+  EXPECT_EQ(grid->header()->sectionSize(2), grid->header()->sectionSize(3));
+  EXPECT_GT(grid->header()->sectionSize(1), 0);
+}
 
 TEST_F(MergePanelTest, ChoosingTheCandidateTicksWhatTheKeptRecordLacks) {
   Set(F, "ContactName", "Ann");

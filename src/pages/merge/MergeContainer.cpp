@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "common/TextUtilities.h"
@@ -174,6 +177,21 @@ MergeContainer::MergeContainer(QWidget* parent)
 void MergeContainer::Event_Open() {
   Fields.clear();
   for (const FieldData& f : MergeMethods::MergeFields()) Fields.push_back(f);
+  FitItemColumn();
+}
+
+// The field names stay whole in the first column, and the two value columns
+// share what is left of the list instead of running past its edge.
+void MergeContainer::FitItemColumn() {
+  constexpr int kCellMargin = 12;  // the cell's padding on both sides and its grid line
+  const QFontMetrics metrics(FieldListBox->font());
+  int widest = 0;
+  for (const FieldData& f : Fields) widest = std::max(widest, metrics.horizontalAdvance(f.DisplayName));
+  const int room =
+      FieldListBox->width() - 2 * FieldListBox->frameWidth() - FieldListBox->verticalScrollBar()->sizeHint().width();
+  int percent = 20;
+  if (room > 0) percent = std::max(percent, int(std::ceil(100.0 * (widest + kCellMargin) / room)));
+  FieldListBox->SetColumnWidths(QStringLiteral("%1%,3%,*,*").arg(percent));
 }
 
 // ------------------------------------------------------------ field grid

@@ -69,6 +69,7 @@ class MergeContainer : public PageContainer {
   void btnOther_Action();
   void btnSame_Action();
   void Event_Open() override;
+  void FitItemColumn();
 
   // ---- Methods
   // A candidate row unless it is the relative shown or has no row.
