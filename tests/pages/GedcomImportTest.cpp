@@ -1,6 +1,7 @@
 // The GEDCOM import window inside the real main window.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ class PipedFile {
         std::unique_lock<std::mutex> lock(mutex_);
         go_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
       }
+      // The rest and the end only once the reader has taken the first half:
+      // a reader that opens the pipe after its last writer has closed waits
+      // in the open for good.
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      int unread = 0;
+      while (::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       [[maybe_unused]] const auto written = ::write(fd_, rest.constData(), size_t(rest.size()));
       ::close(fd_);
     });
