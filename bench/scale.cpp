@@ -34,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 #include "CurrentProfileSeam.h"
 #include "core/App.h"
@@ -107,7 +109,15 @@ void AllSourcesCounts(int listed) {
   f.MinCMS = app.Options->MinimumTotalCMS;
   f.MaxCMS = app.Options->MaxTotalCMS;
   f.Source = SourceMethods::AllSourcesTag;
-  const size_t read = RelativeListData::LoadRelatives(f, nullptr).Rows.size();
+  // Twice: the second read finds every page the first one read in the cache.
+  QElapsedTimer clock;
+  size_t read = 0;
+  qint64 readNs = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    clock.start();
+    read = RelativeListData::LoadRelatives(f, nullptr).Rows.size();
+    readNs = clock.nsecsElapsed();
+  }
   const bool ranged = f.MaxCMS > 0;
   const QString range = ranged ? QStringLiteral(" AND i.cMs >= ?3 AND i.cMs <= ?4") : QString();
   Params params{f.OwnRelativeId, f.ProfileId};
@@ -121,9 +131,12 @@ void AllSourcesCounts(int listed) {
                          "p.RelativeId = ?1)"),
       params);
   const qint64 counted = plain && !plain->IsEmpty() ? plain->At(0, 0).IntegerValue() : -1;
-  std::printf("\"All Sources\": %d rows listed, %zu read by the list's reader, %lld by a plain count (%s)\n", listed,
-              read, static_cast<long long>(counted),
-              listed == counted && read == static_cast<size_t>(counted) ? "equal" : "DIFFERENT");
+  std::printf(
+      "\"All Sources\": %d rows listed, %zu read by the list's reader (again in %.0f ms, %.2f us a row), %lld by a "
+      "plain count (%s)\n",
+      listed, read, readNs / 1e6, read ? readNs / 1e3 / static_cast<double>(read) : 0.0,
+      static_cast<long long>(counted),
+      listed == counted && read == static_cast<size_t>(counted) ? "equal" : "DIFFERENT");
   std::fflush(stdout);
 }
 
@@ -275,9 +288,20 @@ bool EnsureProject(const QString& path) {
   return mark.open(QIODevice::WriteOnly) && mark.write(kShape) == kShape.size();
 }
 
+// TARNWICK_BENCH_SCALE_COLD=1: each copy is written out and dropped from the
+// OS cache, so that the actions read it from the disk as after a reboot.
+bool Evict(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool evicted = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return evicted;
+}
+
 bool Copy(const QString& from, const QString& to) {
   for (const char* tail : {"", "-journal", "-wal", "-shm"}) QFile::remove(to + QLatin1String(tail));
-  return QFile::copy(from, to);
+  if (!QFile::copy(from, to)) return false;
+  return qEnvironmentVariableIntValue("TARNWICK_BENCH_SCALE_COLD") == 0 || Evict(to);
 }
 
 // The options file the program reads at its start, naming the project, in
