@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 #include "ui/ListBox.h"
 
@@ -127,6 +128,36 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
 // A cell's tag, tip, tick, check box, bold and editing are its own: setting
 // or clearing one leaves the others of that cell and of its neighbours, and
 // all of them travel with the row through a sort.
+// The profiles page's import history: its sorted date heading takes its
+// arrow's room from the wide template column, not from the narrow last one.
+TEST(ListBox, ASortedHeadingCutsNoOtherHeading) {
+  ShownList s(4, 536);
+  s.list.SetColumnWidths("58%,24%,10%,*");
+  const QStringList headings{"Import Template", "Import Date/Time", "Added", "Mins"};
+  for (int c = 0; c < 4; ++c) s.list.SetHeading(c, headings[c]);
+  s.list.AddRow(QStringList{"FTDNA: Matches", "2025-01-01 10:00:00", "7", "1"});
+  QApplication::processEvents();
+  const int before[] = {s.Width(0), s.Width(1), s.Width(2), s.Width(3)};
+  s.list.SetColumnSortDirection(1, Qt::DescendingOrder);
+  s.list.SetSortedColumn(1);
+  QApplication::processEvents();
+  QHeaderView* header = s.list.header();
+  ASSERT_TRUE(header->isSortIndicatorShown());
+  EXPECT_GE(s.Width(1), header->sectionSizeHint(1));
+  EXPECT_LT(s.Width(0), before[0]);
+  // The other headings keep their text whole, as the style measures it.
+  for (int c : {2, 3}) {
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.text = headings[c];
+    SCOPED_TRACE(headings[c].toStdString());
+    EXPECT_GE(
+        s.Width(c),
+        qMin(before[c], header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width()));
+  }
+  EXPECT_LE(s.Width(0) + s.Width(1) + s.Width(2) + s.Width(3), s.list.viewport()->width());
+}
+
 TEST(ListBox, EachCellKeepsItsOwnTagTipAndStatesThroughASort) {
   ListBox list;
   list.SetColumnCount(3);
