@@ -91,7 +91,9 @@ ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(t
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
+  // The rows show their selection only: the view's current row, which a
+  // reload leaves unselected, gets no focus mark over the row's background.
+  setAllColumnsShowFocus(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -591,6 +591,32 @@ TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
   EXPECT_TRUE(boldSeen);
 }
 
+// A list with the keyboard focus marks no row its user did not select: the
+// rows keep the backgrounds their hook paints.
+TEST(ListBox, AFocusedListMarksNoRowItsUserDidNotChoose) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  for (const char* text : {"a", "b", "c"}) s.list.AddRow({text, text});
+  s.list.CellBackgroundPaint = [](ui::CellGraphics& g, int, int) {
+    g.ForeColor = QColor(0xEA, 0xEA, 0xEA);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  };
+  s.list.activateWindow();
+  s.list.setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(s.list.hasFocus());
+  // The view's current row, which a reload leaves without selecting it.
+  s.list.selectionModel()->setCurrentIndex(s.list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  EXPECT_TRUE(s.list.SelectedRows().empty());
+  const QImage image = s.list.viewport()->grab().toImage();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QRect cell = s.list.visualRect(s.list.model()->index(row, 0));
+    EXPECT_EQ(image.pixelColor(cell.center()), QColor(0xEA, 0xEA, 0xEA));
+  }
+}
+
 }  // namespace
 
 namespace {
