@@ -165,7 +165,9 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
                                 "?, ?, ?, ?, ?, 0, ?, ?, '')"));
   Statement key = db.Prepare(QStringLiteral(
       "INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) VALUES (?, ?, ?, ?, 1)"));
-  Statement prof = db.Prepare(QStringLiteral("INSERT INTO Profiles (ProfileInitials, RelativeId) VALUES (?, ?)"));
+  Statement prof = db.Prepare(QStringLiteral(
+      "INSERT INTO Profiles (Name, ProfileInitials, Comments, ProfileOrder, RelativeId, ImportExistingOnly) "
+      "VALUES (?, ?, '', ?, ?, 0)"));
   Statement p2r = db.Prepare(QStringLiteral(
       "INSERT INTO ProfileToRelative (ProfileId, RelativeId, DNAShared, Relationship, Side, FamilyGroup, MRCANote) "
       "VALUES (?, ?, ?, '', ?, ?, ?)"));
@@ -195,7 +197,9 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
     SyntheticProfile sp;
     sp.RelativeId = db.LastInsertId();
     if (!run(key, {1, QStringLiteral("KIT-%1").arg(p), name, sp.RelativeId})) return Fail(db, error);
-    if (!run(prof, {QStringLiteral("P%1").arg(p), sp.RelativeId})) return Fail(db, error);
+    // Named and ordered as the profiles page saves them, so that the selector lists them as a user's do.
+    const QString profileName = QStringLiteral("%1 %2").arg(kGiven[p % 20]).arg(kSurname[p % 32]);
+    if (!run(prof, {profileName, QStringLiteral("P%1").arg(p), p + 1, sp.RelativeId})) return Fail(db, error);
     sp.Id = db.LastInsertId();
     out.Profiles.push_back(sp);
   }

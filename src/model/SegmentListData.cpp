@@ -398,7 +398,7 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
 
 int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelative, int scrollIndex) {
   for (size_t i = 0; i < rowRelatives.size(); ++i)
-    if (rowRelatives[i] == openRelative) scrollIndex = static_cast<int>(i);
+    if (rowRelatives[i] == openRelative) scrollIndex = static_cast<int>(i) + kRowsBelowOpenRelative;
   const int last = static_cast<int>(rowRelatives.size()) - 1;
   if (scrollIndex > last) scrollIndex = last;
   return scrollIndex < 0 ? -1 : scrollIndex;

@@ -167,8 +167,12 @@ bool Keep(const SegmentRow& row, const FilterContext& context);
 // them.
 void SortRows(std::vector<SegmentRow>& rows);
 
-// The row to select after a load: the last row of the open relative, else
-// the index the caller left; clamped to the last row (-1 for none).
+constexpr int kRowsBelowOpenRelative = 20;
+
+// The row to select after a load: twenty rows below the open relative's last
+// row, so that the list, scrolled to show the selection, shows the relative's
+// rows above it; else the index the caller left. Clamped to the last row (-1
+// for none).
 int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelative, int scrollIndex);
 
 // The segments of the found relatives, of every profile or of one, in the

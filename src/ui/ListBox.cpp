@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -90,7 +91,9 @@ ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(t
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
+  // The rows show their selection only: the view's current row, which a
+  // reload leaves unselected, gets no focus mark over the row's background.
+  setAllColumnsShowFocus(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -168,13 +171,34 @@ void ListBox::ApplyColumnWidths() {
     if (fixed[c] >= 0) used += fixed[c];
   }
   double rest = qMax(0.0, available - used);
-  // The sorted column's heading stays whole beside its arrow; the room comes
-  // from the columns that take the rest.
+  // The sorted column's heading stays whole beside its arrow. The room comes
+  // from what the columns that take the rest hold beyond their own headings,
+  // then from the other columns' room beyond theirs, so that no heading is
+  // cut for it.
   const int sorted = header()->isSortIndicatorShown() ? header()->sortIndicatorSection() : -1;
   if (sorted >= 0 && sorted < n && fixed[sorted] > 0) {
-    const double extra = qMin(rest, qMax(0.0, header()->sectionSizeHint(sorted) - fixed[sorted]));
-    fixed[sorted] += extra;
-    rest -= extra;
+    auto headingWidth = [&](int c) {
+      QStyleOptionHeader opt;
+      opt.initFrom(header());
+      opt.section = c;
+      opt.text = model_->headings.value(c);
+      return double(header()->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header()).width());
+    };
+    double need = qMax(0.0, header()->sectionSizeHint(sorted) - fixed[sorted]);
+    double restHeadings = 0;
+    for (int c = 0; c < n; ++c)
+      if (weight[c] > 0) restHeadings += headingWidth(c);
+    const double fromRest = qMin(need, qMax(0.0, rest - restHeadings));
+    fixed[sorted] += fromRest;
+    rest -= fromRest;
+    need -= fromRest;
+    for (int c = 0; c < n && need > 0; ++c) {
+      if (c == sorted || fixed[c] <= 0) continue;
+      const double take = qMin(need, qMax(0.0, fixed[c] - headingWidth(c)));
+      fixed[c] -= take;
+      fixed[sorted] += take;
+      need -= take;
+    }
   }
   for (int c = 0; c < n; ++c) {
     const bool hide = widthText_.isEmpty() ? false : entries.value(c) == QLatin1String("0");

@@ -284,10 +284,13 @@ TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
   EXPECT_EQ(listed(), covered);
 }
 
-TEST_F(SegmentListDataTest, SelectionLandsOnTheOpenRelativesLastRow) {
+TEST_F(SegmentListDataTest, SelectionLandsTwentyRowsBelowTheOpenRelativesLastRow) {
   std::vector<qint64> relatives(12, 1);
   relatives[3] = relatives[7] = 99;
-  EXPECT_EQ(SelectionAfterLoad(relatives, 99, -1), 7);
+  EXPECT_EQ(SelectionAfterLoad(relatives, 99, -1), 11);  // 27, clamped
+  std::vector<qint64> longer(40, 1);
+  longer[3] = longer[7] = 99;
+  EXPECT_EQ(SelectionAfterLoad(longer, 99, -1), 27);
   EXPECT_EQ(SelectionAfterLoad(relatives, 42, 5), 5);    // the caller's index
   EXPECT_EQ(SelectionAfterLoad(relatives, 42, 30), 11);  // clamped
   EXPECT_EQ(SelectionAfterLoad({}, 42, 3), -1);

@@ -137,7 +137,7 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
   ASSERT_EQ(page->MatchListBox->RowCount(), 13);
   EXPECT_EQ(page->MatchListBox->Cell(3, ColRelativeId).toLongLong(), open);
   EXPECT_EQ(page->MatchListBox->Cell(8, ColRelativeId).toLongLong(), open);
-  EXPECT_EQ(page->MatchListBox->ListIndex(), 8);
+  EXPECT_EQ(page->MatchListBox->ListIndex(), 12);  // 8 + 20, clamped to the last row
   EXPECT_EQ(page->MatchListBox->Heading(ColGraphic), GraphHeading(false));
   EXPECT_FALSE(page->Processing);
   EXPECT_EQ(frame->Status()->text(), ui::DefaultStatusText());
@@ -149,6 +149,27 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
   page->FinishList();
   EXPECT_EQ(frame->Status()->text(), "caller");
   EXPECT_EQ(page->MatchListBox->RowCount(), 13);
+}
+
+// Back from the relative page, the selection stands twenty rows below the
+// relative's last row and the list shows it where it is: the relative's rows
+// stay in view above it.
+TEST_F(SegmentListPageTest, TheOpenRelativesRowsStayInViewAboveTheSelection) {
+  qint64 open = -1;
+  for (int i = 0; i < 60; ++i) {
+    qint64 r = -1;
+    Seg(QString("R%1").arg(i, 2, 10, QChar('0')), 1, 10 + i * 0.5, 40 + i, "?", &r);
+    if (i == 30) open = r;
+  }
+  frame->RelativePage()->RelativeId = open;
+  ShowPage(Page::SegmentList);
+  ui::ListBox* list = page->MatchListBox;
+  ASSERT_EQ(list->RowCount(), 60);
+  ASSERT_EQ(list->Cell(30, ColRelativeId).toLongLong(), open);
+  EXPECT_EQ(list->ListIndex(), 50);
+  const QRect view = list->viewport()->rect();
+  EXPECT_TRUE(view.contains(list->visualRect(list->model()->index(50, 0))));
+  EXPECT_TRUE(view.contains(list->visualRect(list->model()->index(30, 0))));
 }
 
 TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOrderFromTheEventLoop) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 #include "ui/ListBox.h"
 
@@ -127,6 +128,36 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
 // A cell's tag, tip, tick, check box, bold and editing are its own: setting
 // or clearing one leaves the others of that cell and of its neighbours, and
 // all of them travel with the row through a sort.
+// The profiles page's import history: its sorted date heading takes its
+// arrow's room from the wide template column, not from the narrow last one.
+TEST(ListBox, ASortedHeadingCutsNoOtherHeading) {
+  ShownList s(4, 536);
+  s.list.SetColumnWidths("58%,24%,10%,*");
+  const QStringList headings{"Import Template", "Import Date/Time", "Added", "Mins"};
+  for (int c = 0; c < 4; ++c) s.list.SetHeading(c, headings[c]);
+  s.list.AddRow(QStringList{"FTDNA: Matches", "2025-01-01 10:00:00", "7", "1"});
+  QApplication::processEvents();
+  const int before[] = {s.Width(0), s.Width(1), s.Width(2), s.Width(3)};
+  s.list.SetColumnSortDirection(1, Qt::DescendingOrder);
+  s.list.SetSortedColumn(1);
+  QApplication::processEvents();
+  QHeaderView* header = s.list.header();
+  ASSERT_TRUE(header->isSortIndicatorShown());
+  EXPECT_GE(s.Width(1), header->sectionSizeHint(1));
+  EXPECT_LT(s.Width(0), before[0]);
+  // The other headings keep their text whole, as the style measures it.
+  for (int c : {2, 3}) {
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.text = headings[c];
+    SCOPED_TRACE(headings[c].toStdString());
+    EXPECT_GE(
+        s.Width(c),
+        qMin(before[c], header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width()));
+  }
+  EXPECT_LE(s.Width(0) + s.Width(1) + s.Width(2) + s.Width(3), s.list.viewport()->width());
+}
+
 TEST(ListBox, EachCellKeepsItsOwnTagTipAndStatesThroughASort) {
   ListBox list;
   list.SetColumnCount(3);
@@ -558,6 +589,32 @@ TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
   const QRect second = s.list.visualRect(s.list.model()->index(0, 1));
   EXPECT_EQ(image.pixelColor(second.right() - 2, second.top() + 2), s.list.palette().color(QPalette::Base));
   EXPECT_TRUE(boldSeen);
+}
+
+// A list with the keyboard focus marks no row its user did not select: the
+// rows keep the backgrounds their hook paints.
+TEST(ListBox, AFocusedListMarksNoRowItsUserDidNotChoose) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  for (const char* text : {"a", "b", "c"}) s.list.AddRow({text, text});
+  s.list.CellBackgroundPaint = [](ui::CellGraphics& g, int, int) {
+    g.ForeColor = QColor(0xEA, 0xEA, 0xEA);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  };
+  s.list.activateWindow();
+  s.list.setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(s.list.hasFocus());
+  // The view's current row, which a reload leaves without selecting it.
+  s.list.selectionModel()->setCurrentIndex(s.list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  EXPECT_TRUE(s.list.SelectedRows().empty());
+  const QImage image = s.list.viewport()->grab().toImage();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QRect cell = s.list.visualRect(s.list.model()->index(row, 0));
+    EXPECT_EQ(image.pixelColor(cell.center()), QColor(0xEA, 0xEA, 0xEA));
+  }
 }
 
 }  // namespace

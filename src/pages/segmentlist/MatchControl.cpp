@@ -402,7 +402,9 @@ void MatchControl::EndOfList() {
   // made while it filled, and they stay selected.
   if (MatchListBox->SelectedRowCount() > 0) return;
   MatchListBox->SetListIndex(ScrollIndex);
-  if (ScrollIndex >= 0) MatchListBox->ScrollToRow(ScrollIndex);
+  // Shown where it is, not brought to the top: the open relative's rows stand
+  // above the selection and stay in view.
+  if (ScrollIndex >= 0) MatchListBox->scrollTo(MatchListBox->model()->index(ScrollIndex, 0));
 }
 
 void MatchControl::FinishList() {
