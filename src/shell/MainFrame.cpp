@@ -43,6 +43,7 @@
 #include "ui/HelpLinks.h"
 #include "ui/Images.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/Navigation.h"
 #include "ui/Notice.h"
 #include "ui/ResizeMyControls.h"
@@ -167,7 +168,8 @@ void MainFrame::BuildControls() {
   rectangle1_->setGeometry(540, 0, 200, 24);
   pageName_ = new QLabel(QStringLiteral("Getting Started"), rectangle1_);
   pageName_->setObjectName(QStringLiteral("PageName"));
-  pageName_->setFont(Georgia(true, true));
+  titleFont_ = Georgia(true, true);
+  pageName_->setFont(titleFont_);
   pageName_->setAlignment(Qt::AlignCenter);
   pageName_->setGeometry(1, 0, 198, 22);
 
@@ -210,7 +212,7 @@ void MainFrame::BuildPages() {
   mrca->TypeView = 0;
   mrca->ExpandedRow = -1;
   list->setToolTip(QStringLiteral("Search matches for entered text"));
-  connect(help, &AboutPage::TitleChanged, this, [this](const QString& t) { pageName_->setText(t); });
+  connect(help, &AboutPage::TitleChanged, this, [this](const QString& t) { SetPageTitle(t); });
   connect(help, &AboutPage::StatusText, this, [this](const QString& t) { status_->setText(t); });
   connect(help, &AboutPage::OpenAddress, this, &MainFrame::Open);
   copyPaste->OpenRelative = [this](qint64 id) {
@@ -232,6 +234,8 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
   if (ResizeMyControls1_->IsInitialised() && ui::ResizeMyControls::Active()) {
     // Event_Resized: everything rescales with the window.
     ResizeMyControls1_->SizAll(this);
+    titleFont_ = pageName_->font();
+    ui::FitTextToBox(*pageName_, titleFont_);
     // The frame is not a window: the pages read its scale here.
     SetResizeRatio(ResizeMyControls1_->Ratio());
     return;
@@ -243,7 +247,12 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
 
 // ------------------------------------------------- The window around the pages
 
-void MainFrame::SetPageTitle(const QString& title) { pageName_->setText(title); }
+void MainFrame::SetPageTitle(const QString& title) {
+  pageName_->setText(title);
+  // A long title ("Relative Groups ICW Profile Groups") steps down in size
+  // instead of being cut by its box.
+  ui::FitTextToBox(*pageName_, titleFont_);
+}
 QString MainFrame::StatusText() const { return status_->text(); }
 void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
 
@@ -289,7 +298,10 @@ void MainFrame::SetIcon() {
 void MainFrame::Event_Open() {
   SetIcon();
   MatchPage()->ScrollIndex = -1;
+  // The resizer records the title's own size, not a long title's smaller one.
+  pageName_->setFont(titleFont_);
   ResizeMyControls1_->Init(this, kDesignWidth, kDesignHeight);
+  ui::FitTextToBox(*pageName_, titleFont_);
   QString os = QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion();
   const QString build = QSysInfo::kernelVersion();
   if (!build.isEmpty()) os += QStringLiteral(" (") + build + QLatin1Char(')');

@@ -276,6 +276,7 @@ class MainFrame : public QWidget, public PageHost {
   QLabel* osVersion_ = nullptr;
   QWidget* rectangle1_ = nullptr;
   QLabel* pageName_ = nullptr;
+  QFont titleFont_;  // the title's size before a long title steps it down
   IconButton* back_ = nullptr;
   IconButton* forward_ = nullptr;
   IconButton* help_ = nullptr;

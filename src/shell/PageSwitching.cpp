@@ -138,12 +138,12 @@ void MainFrame::ShowPage() {
       else HelpPage()->AboutTabs()->setCurrentIndex(0);
       break;
     case Page::Relative:
-      pageName_->setText(PageTitle(Page::Relative));
+      SetPageTitle(PageTitle(Page::Relative));
       if (openingTab >= 0) RelativePage()->RelativeTabs->setCurrentIndex(static_cast<int>(openingTab));
       RelativePage()->OnPageChange();
       break;
     case Page::Preferences:
-      pageName_->setText(PageTitle(Page::Preferences));
+      SetPageTitle(PageTitle(Page::Preferences));
       if (openingTab >= 0) OptionsPage()->OptionTabs()->setCurrentIndex(static_cast<int>(openingTab));
       OptionsPage()->OnPageChange();
       break;
@@ -152,27 +152,27 @@ void MainFrame::ShowPage() {
       switch (mrca->TypeView) {
         case 0:
         case 1:
-          pageName_->setText(QStringLiteral("MRCAs Found on Segments"));
+          SetPageTitle(QStringLiteral("MRCAs Found on Segments"));
           mrca->Purpose->setText(QStringLiteral(
               "The purpose of this page is to show Relatives with segment data for a particular MRCA group.  "
               "Based on segment group assignments."));
           mrca->LoadMRCAGroups();
           break;
         case 2:
-          pageName_->setText(QStringLiteral("MRCA Associated Groups"));
+          SetPageTitle(QStringLiteral("MRCA Associated Groups"));
           mrca->Purpose->setText(QStringLiteral(
               "The purpose of this page is to identify 'possible' MRCAs related through associated groups.  "
               "Based on family group assignments."));
           mrca->LoadAssociatedGroups();
           break;
         case 3:
-          pageName_->setText(QStringLiteral("Relative Groups ICW Profile Groups"));
+          SetPageTitle(QStringLiteral("Relative Groups ICW Profile Groups"));
           mrca->Purpose->setText(QStringLiteral(
               "The purpose of this page is to identify relatives with an ahnentafel group ICW one of the profile "
               "groups."));
           break;
         case 4:
-          pageName_->setText(QStringLiteral("Relatives By Region"));
+          SetPageTitle(QStringLiteral("Relatives By Region"));
           mrca->Purpose->setText(QStringLiteral(
               "The purpose of this page is to identify relatives having ancestors from Regions of Interest."));
           break;
@@ -181,15 +181,15 @@ void MainFrame::ShowPage() {
       break;
     }
     case Page::Surnames:
-      pageName_->setText(PageTitle(Page::Surnames));
+      SetPageTitle(PageTitle(Page::Surnames));
       Surnames()->LoadMySurnames();
       break;
     case Page::ChromosomeAnalysis:
-      pageName_->setText(PageTitle(Page::ChromosomeAnalysis));
+      SetPageTitle(PageTitle(Page::ChromosomeAnalysis));
       if (SegmentAnalysis()->MatchListBox->RowCount() == 0) SegmentAnalysis()->AddParentalGroups();
       break;
     default:
-      pageName_->setText(PageTitle(page));
+      SetPageTitle(PageTitle(page));
       switch (page) {
         case Page::Profiles: ProfilePage()->OnPageChange(); break;
         case Page::SegmentList: MatchPage()->OnPageChange(); break;

@@ -50,6 +50,17 @@ qreal SystemPointSize() {
   return f.pointSizeF() > 0 ? f.pointSizeF() : 9.0;
 }
 
+void FitTextToBox(QLabel& label, QFont full) {
+  const QRect box = label.contentsRect();
+  const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  auto fits = [&] {
+    const QRect need = QFontMetrics(full).boundingRect(QRect(0, 0, box.width(), 10000), flags, label.text());
+    return need.height() <= box.height() && need.width() <= box.width();
+  };
+  while (!fits() && full.pointSizeF() > 6) full.setPointSizeF(full.pointSizeF() - 0.5);
+  label.setFont(full);
+}
+
 QFont SystemFont(bool bold, bool italic, bool underline, const QString& family) {
   QFont f(family);
   f.setPointSizeF(SystemPointSize());

@@ -53,6 +53,11 @@ qreal SystemPointSize();
 QFont SystemFont(bool bold = false, bool italic = false, bool underline = false,
                  const QString& family = QStringLiteral("Georgia"));
 
+// Sets the label's font to full, stepped down in size until the label's text
+// fits its box whole (wrapped when the label wraps), so that a long text is
+// never cut by its box.
+void FitTextToBox(QLabel& label, QFont full);
+
 // How a label's text looks.
 struct TextLook {
   bool bold = false;

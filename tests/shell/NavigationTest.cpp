@@ -51,6 +51,24 @@ TEST_F(ShellTest, EachPageGetsItsTitle) {
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
 }
 
+// A title longer than its box steps down in size and shows whole; a short
+// one keeps the title's own size.
+TEST_F(ShellTest, ALongPageTitleShowsWhole) {
+  QLabel* title = frame->PageName();
+  auto whole = [title] {
+    return QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->contentsRect().width();
+  };
+  frame->SelectPage(Page::Profiles);
+  const qreal own = title->font().pointSizeF();
+  ASSERT_TRUE(whole());
+  frame->MRCAAnalysis()->TypeView = 3;
+  frame->SelectPage(Page::MRCAAnalysis);
+  EXPECT_EQ(title->text(), "Relative Groups ICW Profile Groups");
+  EXPECT_TRUE(whole()) << title->font().pointSizeF();
+  frame->SelectPage(Page::Profiles);
+  EXPECT_EQ(title->font().pointSizeF(), own);
+}
+
 TEST_F(ShellTest, PageSwitchingRecordsHistoryAndTheOpeningPage) {
   for (int p : {1, 7, 3, 7}) frame->SelectPage(static_cast<Page>(p));
   EXPECT_EQ(frame->LastPage().Pages(), (Pages{1, 3, 7}));

@@ -60,20 +60,6 @@ const char* const kMenu[] = {"Relative's Ahnentafel",
                              "-",
                              kOpenMenu};
 
-// A wide default font would wrap the line onto a second row that the box
-// cuts off; the text steps down in size until it fits the box whole.
-void FitTextToBox(QLabel& label) {
-  QFont font = label.font();
-  const QRect box = label.contentsRect();
-  auto height = [&] {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, box.width(), 10000), int(label.alignment()) | Qt::TextWordWrap, label.text())
-        .height();
-  };
-  while (height() > box.height() && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
-  label.setFont(font);
-}
-
 }  // namespace
 
 ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent, {.design = {1025, 618}, .openAfterShow = true}) {
@@ -100,7 +86,9 @@ ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent, {.design = {
           "To confirm the relationship, look for relatives mutually ICW each other thru 3 different children "
           "of the MRCAs"),
       {.italic = true, .align = Qt::AlignCenter, .wrap = true});
-  FitTextToBox(*MRCAHeader1);
+  // A wide default font would wrap the line onto a second row that the box
+  // cuts off.
+  ui::FitTextToBox(*MRCAHeader1, MRCAHeader1->font());
 
   ICWListbox = ui::AddListBox(box, this, QStringLiteral("ICWListbox"), {2, 43, 1023, 550}, Headings(), kColumnWidths);
   ICWListbox->SetDefaultRowHeight(22);
