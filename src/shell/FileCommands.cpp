@@ -12,6 +12,7 @@
 #include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "ui/ListBox.h"
+#include "ui/TaskStatus.h"
 
 namespace DatabaseFiles {
 
@@ -29,7 +30,12 @@ void Show(const QString& message, const QString& explanation = QString()) {
 // commands asked before it (then it answers false here). Held by then, it is
 // refused all the same.
 bool Started(Steps<bool> (*command)()) {
-  if (App().ImportLocked()) return false;
+  // Held by a task, the Vacuum, an older file's update or a commit beside
+  // the window: said in plain words, before the command's question.
+  if (App().ImportLocked()) {
+    if (!App().RefuseWhileBesideWork()) Show(ui::TaskStatus::HeldProjectRefusal());
+    return false;
+  }
   auto answer = std::make_shared<bool>(false);
   QObject* context = Window() ? Window() : QCoreApplication::instance();
   AfterLoan(context, [command, answer] {

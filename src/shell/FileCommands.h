@@ -1,5 +1,5 @@
 #pragma once
-// The File menu's commands. Each does nothing while ImportLocked() holds; the
+// The File menu's commands. Each is refused in plain words while ImportLocked() holds; the
 // result tells whether the command was carried out.
 
 namespace DatabaseFiles {
