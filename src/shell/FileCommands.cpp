@@ -12,7 +12,6 @@
 #include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "ui/ListBox.h"
-#include "ui/TaskStatus.h"
 
 namespace DatabaseFiles {
 
@@ -30,10 +29,10 @@ void Show(const QString& message, const QString& explanation = QString()) {
 // commands asked before it (then it answers false here). Held by then, it is
 // refused all the same.
 bool Started(Steps<bool> (*command)()) {
-  // Held by a task, the Vacuum, an older file's update or a commit beside
-  // the window: said in plain words, before the command's question.
+  // Held: an older file's update beside the window says so, before the
+  // command's question; a task's or a commit's hold leaves the menu idle.
   if (App().ImportLocked()) {
-    if (!App().RefuseWhileBesideWork()) Show(ui::TaskStatus::HeldProjectRefusal());
+    App().RefuseWhileBesideWork();
     return false;
   }
   auto answer = std::make_shared<bool>(false);

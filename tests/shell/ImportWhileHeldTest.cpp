@@ -1,7 +1,7 @@
-// An import asked for from the Import Data menu, or a File command, while
-// something else holds the project: refused in plain words before any
-// question, the last import's log left as it was; asked again once the hold
-// has gone, the import goes on to its question.
+// An import asked for from the Import Data menu while something else holds
+// the project: refused in plain words before any question, the last
+// import's log left as it was; asked again once the hold has gone, it goes
+// on to its question.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -112,9 +112,6 @@ class ImportWhileHeldTest : public ShellTest {
     EXPECT_EQ(LogNow(), kLastLog);
     EXPECT_FALSE(App().ImportRunning());
     EXPECT_EQ(chosen, 0);
-    (*messages).shown.clear();
-    EXPECT_FALSE(frame->Registry().Dispatch("FileBackupDatabase", 0));
-    EXPECT_EQ((*messages).Texts(), QStringList{words});
   }
   // Goes on to its question (answered No) once nothing holds the project.
   void ExpectAsked() {
