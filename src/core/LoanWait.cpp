@@ -35,6 +35,13 @@ class LoanQueue : public QObject {
     poll_.start();
   }
 
+  void Resume(QObject* context, std::function<void()> step) {
+    Waiting w{{}, context, std::move(step), nullptr};
+    w.underWay = true;
+    waiting_.push_front(std::move(w));
+    poll_.start();
+  }
+
   void Add(QObject* context, std::function<void()> command, const char* key) {
     // Inside a command that runs, a command it asks runs in its turn, as a call.
     if (!Lent() && (waiting_.empty() || draining_)) {
@@ -52,7 +59,8 @@ class LoanQueue : public QObject {
   void DropAll() { waiting_.clear(); }
 
   void DropCommands() {
-    for (auto i = waiting_.begin(); i != waiting_.end();) i = i->resume ? std::next(i) : waiting_.erase(i);
+    for (auto i = waiting_.begin(); i != waiting_.end();)
+      i = i->resume || i->underWay ? std::next(i) : waiting_.erase(i);
   }
 
  private:
@@ -61,6 +69,7 @@ class LoanQueue : public QObject {
     QPointer<QObject> context;
     std::function<void()> command;
     const char* key = nullptr;
+    bool underWay = false;  // a step of work under way, kept at a switch
   };
 
   void Drain() {
@@ -110,6 +119,20 @@ void AfterLoan(QObject* context, std::function<void()> command, const char* key)
     return;
   }
   Queue().Add(context, std::move(command), key);
+}
+
+void ResumeAfterLoan(QObject* context, std::function<void()> step) {
+  if (!step) return;
+  if (!Threads::OnEventLoopThread()) {
+    AfterLoan(context, std::move(step));
+    return;
+  }
+  // Work under way goes on before the commands waiting.
+  if (!Lent()) {
+    step();
+    return;
+  }
+  Queue().Resume(context, std::move(step));
 }
 
 void DropWaitingCommands() { Queue().DropAll(); }

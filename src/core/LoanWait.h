@@ -29,6 +29,12 @@ inline LoanReturned LoanBack() { return {}; }
 // the window closes first.
 void AfterLoan(QObject* context, std::function<void()> command, const char* key = nullptr);
 
+// The next step of work under way (a list's next part) once the connection
+// is back: as an awaited LoanBack, it goes on ahead of the commands waiting
+// and is not dropped when another project opens (the work itself ends then).
+// It is dropped when context goes or the window closes first.
+void ResumeAfterLoan(QObject* context, std::function<void()> step);
+
 // The window closes: the commands that wait are dropped, and so is the
 // rest of one under way that waits.
 void DropWaitingCommands();

@@ -29,7 +29,12 @@ void Show(const QString& message, const QString& explanation = QString()) {
 // commands asked before it (then it answers false here). Held by then, it is
 // refused all the same.
 bool Started(Steps<bool> (*command)()) {
-  if (App().ImportLocked()) return false;
+  // Held: an older file's update beside the window says so, before the
+  // command's question; a task's or a commit's hold leaves the menu idle.
+  if (App().ImportLocked()) {
+    App().RefuseWhileBesideWork();
+    return false;
+  }
   auto answer = std::make_shared<bool>(false);
   QObject* context = Window() ? Window() : QCoreApplication::instance();
   AfterLoan(context, [command, answer] {

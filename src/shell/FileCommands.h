@@ -1,6 +1,7 @@
 #pragma once
-// The File menu's commands. Each does nothing while ImportLocked() holds; the
-// result tells whether the command was carried out.
+// The File menu's commands. Each does nothing while ImportLocked() holds
+// (an older file's update says why); the result tells whether the command
+// was carried out.
 
 namespace DatabaseFiles {
 

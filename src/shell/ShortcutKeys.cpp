@@ -3,6 +3,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/copypaste/CopyPasteWebData.h"
@@ -73,8 +74,22 @@ void MainFrame::TheTimer_Action() {
 
 void MainFrame::EscapeKey() {
   Application& app = App();
-  // A task's commit or rollback runs beside the window: nothing is left to stop.
-  if (app.Project().IsLent()) return;
+  // A statement beside the window (a task's chunk commit) has the
+  // connection: the key is taken up once it is back, the task asked about
+  // then if it still runs. Pressed to stop a task that has ended by then
+  // (its last commit), nothing is left to stop.
+  if (app.Project().IsLent()) {
+    const bool forTask = app.Tasks().Find(TaskKind::Import) || app.Tasks().Find(TaskKind::Maintenance);
+    AfterLoan(
+        this,
+        [this, forTask] {
+          const TaskList& tasks = App().Tasks();
+          if (forTask && !tasks.Find(TaskKind::Import) && !tasks.Find(TaskKind::Maintenance)) return;
+          EscapeKey();
+        },
+        "EscapeKey");
+    return;
+  }
   ESCHit = true;
   SetAllProfiles(false);
   // The stop reaches the one task asked about, at its next slice; it gives

@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/LoanWait.h"
 
 namespace ui {
 
@@ -30,10 +31,15 @@ bool PartFill::Next() {
   const std::shared_ptr<Part> part = part_;
   waiting_ = false;
   // A part never meets the connection lent to a commit beside the window:
-  // it runs once the commit has given it back.
-  const bool lent = ConnectionLent();
-  const bool more = lent || (*part)(asked);
-  if (lent) waiting_ = true;
+  // it runs once the commit has given it back, woken by the loan's end as
+  // the tasks are.
+  if (ConnectionLent()) {
+    ResumeAfterLoan(owner_, [this, serial] {
+      if (serial_ == serial) Next();
+    });
+    return true;
+  }
+  const bool more = (*part)(asked);
   // The part itself may have ended this fill, or started another.
   if (serial != serial_) return false;
   if (std::exchange(waiting_, false)) {

@@ -3,7 +3,8 @@
 // later turn of the event loop (a 0-ms timer), each sized from the time the
 // last one took. Starting a fill, or Stop, ends the one under way; the rows
 // it listed stay. While the project's connection is lent to a commit beside
-// the window, no part runs: the next one waits for it to come back.
+// the window, no part runs: the next one runs once it is back
+// (core/LoanWait), as the tasks' next slices do.
 
 #include <QObject>
 #include <QString>

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+namespace {
+QString OtherWork() { return QStringLiteral("Other work on the database is running, try again when it finishes"); }
+}  // namespace
+
 void TaskStatus::Begin(const QString& name, ProgressText progress, PageHost* frame, QWidget* inert) {
   name_ = name;
   progress_ = std::move(progress);
@@ -53,9 +57,13 @@ void TaskStatus::End(const QString& outcome) {
 QString TaskStatus::OtherTaskRefusal() {
   const Application& app = App();
   if (app.ImportRunning()) return QStringLiteral("An import is running, try again when it finishes");
-  if (app.MaintenanceRunning())
-    return QStringLiteral("Other work on the database is running, try again when it finishes");
+  if (app.MaintenanceRunning()) return OtherWork();
   return QString();
+}
+
+QString TaskStatus::HeldProjectRefusal() {
+  if (QString refusal = OtherTaskRefusal(); !refusal.isEmpty()) return refusal;
+  return App().ImportLocked() ? OtherWork() : QString();
 }
 
 void TaskStatus::SetEnabled(bool enabled) {

@@ -41,6 +41,9 @@ class TaskStatus {
   // or another task is under way, the words that refuse one more (empty
   // while none is).
   static QString OtherTaskRefusal();
+  // The same, also while something else holds the project (a commit or the
+  // Vacuum beside the window): the words of other work under way.
+  static QString HeldProjectRefusal();
 
  private:
   void SetEnabled(bool enabled);

@@ -975,6 +975,7 @@ TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameC
   EXPECT_EQ(relative->RelativeList->RowCount(), 0);
   Pump();
   EXPECT_EQ(page->LastMenuResult, Result::Done);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !relative->Results().Filling(); }));
   std::vector<qint64> listed;
   for (int r = 0; r < relative->RelativeList->RowCount(); ++r)
     listed.push_back(relative->RelativeList->RowTag(r).toLongLong());
@@ -1114,7 +1115,9 @@ TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
 }
 
 // The end step (here the merge page's fill and the switch to it) comes in
-// the turn after the outcome, never in the turn that delivered it.
+// the turn after the outcome, never in the turn that delivered it; the
+// candidates are listed a part at a time from there, and the merge page
+// shows once every one is listed.
 TEST_F(RelativeListBulkTest, TheEndStepRunsInATurnAfterTheOutcome) {
   Crowd(1500);
   SelectAll();
@@ -1132,9 +1135,15 @@ TEST_F(RelativeListBulkTest, TheEndStepRunsInATurnAfterTheOutcome) {
   EXPECT_FALSE(page->isEnabled()) << "the page takes no command before its end step";
   QApplication::processEvents();
   EXPECT_EQ(page->LastMenuResult, Result::Done);
-  EXPECT_GT(relative->RelativeList->RowCount(), 500);
-  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
+  const int first = relative->RelativeList->RowCount();
+  EXPECT_GT(first, 0);
   EXPECT_TRUE(page->isEnabled());
+  ASSERT_TRUE(relative->Results().Filling()) << first;
+  EXPECT_NE(relative->RelativeTabs->currentIndex(), 4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !relative->Results().Filling(); }));
+  EXPECT_GT(relative->RelativeList->RowCount(), std::max(first, 500));
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
+  EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
 }
 
 // A fill longer than a chunk lets the event loop run between chunks and

@@ -1241,6 +1241,11 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(messages->Texts(), QStringList{"older.db is being updated for this version: "
                                            "try again once the status line no longer says so."});
   messages->shown.clear();
+  // A File command says the same before its question.
+  EXPECT_FALSE(DatabaseFiles::FileBackupDatabase());
+  EXPECT_EQ(messages->Texts(), QStringList{"older.db is being updated for this version: "
+                                           "try again once the status line no longer says so."});
+  messages->shown.clear();
 
   hold.Release();
   WaitForIndexBuild();

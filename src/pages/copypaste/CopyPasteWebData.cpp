@@ -10,6 +10,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -389,15 +390,20 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
   if (App().RefuseWhenReadOnly()) return;
-  WaitCursor wait;
-  Data.PasteProfile = Current();
-  const WebPaste::Saved r = (Data.*save)();
-  if (r == WebPaste::Saved::Guard) return;  // the button stays enabled
-  button->setEnabled(false);
-  if (r == WebPaste::Saved::Done) {
-    list->DeleteAllRows();
-    webData_->clear();
-  }
+  // The rows are stored once a statement beside the window has given the
+  // connection back; a second press meanwhile finds its button disabled.
+  AfterLoan(this, [this, save, button, list] {
+    if (!button->isEnabled()) return;
+    WaitCursor wait;
+    Data.PasteProfile = Current();
+    const WebPaste::Saved r = (Data.*save)();
+    if (r == WebPaste::Saved::Guard) return;  // the button stays enabled
+    button->setEnabled(false);
+    if (r == WebPaste::Saved::Done) {
+      list->DeleteAllRows();
+      webData_->clear();
+    }
+  });
 }
 
 void CopyPasteWebData::UpdateRelativeBtn_MouseUp() {

@@ -237,6 +237,8 @@ void ImportDataControl::ClosePasteWindow() {
 
 bool ImportDataControl::ImportMenuItem_Action(const QString& provider, const QString& description) {
   if (isImportRunning()) return false;
+  // Before the log file is emptied and before any question.
+  if (RefuseWhileHeld()) return false;
   if (!Current()) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Add Profiles first"));
     return false;
@@ -252,6 +254,18 @@ bool ImportDataControl::ImportMenuItem_Action(const QString& provider, const QSt
       return false;
   }
   StartImport(provider, description);
+  return true;
+}
+
+bool ImportDataControl::RefuseWhileHeld() {
+  // An import waits for the check after an unclean end to read the file's
+  // pages, and for an older file's kits to take their form after it; those
+  // say why first, as the hold they keep is theirs.
+  Application& app = App();
+  if (app.RefuseWhileChecked() || app.RefuseWhileBesideWork()) return true;
+  const QString refusal = ui::TaskStatus::HeldProjectRefusal();
+  if (refusal.isEmpty()) return false;
+  Utilities::ShowMsg(app.Main().Window(), refusal);
   return true;
 }
 
@@ -283,10 +297,7 @@ void ImportDataControl::ToggleMenuBar() {
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
   ImportEngine& e = *engine_;
   if (isImportRunning()) return;
-  // The menu commands wait while the project is held; an import waits for
-  // the check after an unclean end to read the file's pages, and for an
-  // older file's kits to take their form after it.
-  if (App().ImportLocked() || App().RefuseWhileChecked() || App().RefuseWhileBesideWork()) return;
+  if (RefuseWhileHeld()) return;
   if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
   const auto profile = Current();

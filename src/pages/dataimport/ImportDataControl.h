@@ -126,6 +126,9 @@ class ImportDataControl : public PageContainer {
  private:
   // The end step's rest, once the import's history row is stored.
   void ProgressEnded();
+  // The project is held (the check, an older file's update, another task,
+  // a commit or the Vacuum beside the window): said in plain words, and true.
+  bool RefuseWhileHeld();
 
   ui::FramedRectangle* rectangle1_;
   ui::FramedRectangle* rectangle2_;

@@ -9,6 +9,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
@@ -229,6 +230,13 @@ void GedcomImport::EnableButton() {
 // -------------------------------------------------------------------- write
 
 void GedcomImport::btnSaveAncestors_MouseUp() {
+  // Its reads, its questions and its write wait for a connection lent
+  // beside the window; pressed again meanwhile, it runs once.
+  AfterLoan(
+      this, [this] { SaveAncestors(); }, "save ancestors");
+}
+
+void GedcomImport::SaveAncestors() {
   if (busy_) return;
   EnableButton();
   if (!btnSaveAncestors->isEnabled()) return;

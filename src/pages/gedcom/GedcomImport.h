@@ -58,6 +58,8 @@ class GedcomImport : public PageWindow {
   void reject() override;
 
  private:
+  // The write itself, once the connection is the window's.
+  void SaveAncestors();
   // The read's records into the working tables, the list and its messages;
   // project: the project open when the read began.
   void StoreRead(gedcom::ParsedFile& parsed, const QString& project);

@@ -15,6 +15,7 @@
 #include "common/ListRoutines.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
@@ -797,7 +798,20 @@ void RelativeListContainer::RelativeListBox_CellAction(int row, int column) {
   if (App().RefuseWhenReadOnly()) return;
   const qint64 relative = list_->RowTag(row).toLongLong();
   const qint64 profile = Utilities::toInt(list_->Cell(row, ColProfileId));
-  list_->SetCell(row, column, WriteEdit(column, relative, profile, list_->Cell(row, column), ShowMRCA));
+  const QString typed = list_->Cell(row, column);
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its relative and profile, which a part
+  // or a sort listed meanwhile may have moved.
+  AfterLoan(this, [this, row, column, relative, profile, typed] {
+    const QString shown = WriteEdit(column, relative, profile, typed, ShowMRCA);
+    auto same = [&](int r) {
+      return list_->IsRow(r) && list_->RowTag(r).toLongLong() == relative &&
+             Utilities::toInt(list_->Cell(r, ColProfileId)) == profile;
+    };
+    int at = row;
+    for (int r = 0; !same(at) && r <= list_->LastIndex(); ++r) at = r;
+    if (same(at)) list_->SetCell(at, column, shown);
+  });
 }
 
 std::vector<int> RelativeListContainer::RelativeListBox_SortColumns(int column) {

@@ -463,10 +463,11 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
           page->MergeRelatives->ResetMergeForm();
           page->RelativeList->DeleteAllRows();
           ShowRelativeRecord(QString());
-          // The end step lists every candidate before the merge page shows.
+          // The merge page shows once every candidate is listed, the rest
+          // listed meanwhile a part at a time, the window turning.
           page->Results().AddRelativeListRows(*found, true);
-          page->Results().FinishFill();
-          showMergeTab();
+          if (page->RelativeList->WhenWhole) page->RelativeList->WhenWhole(QStringLiteral("merge"), showMergeTab);
+          else showMergeTab();
           return MenuResult::Done;
         });
   }

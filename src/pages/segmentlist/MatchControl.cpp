@@ -15,6 +15,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/Gap.h"
@@ -599,18 +600,34 @@ void MatchControl::MatchListBox_CellAction(int row, int column) {
   if (!MatchListBox->IsRow(row) || column >= MatchListBox->ColumnCount()) return;
   const QVariant ownProfile = MatchListBox->CellTag(row, ColProfile);
   const qint64 profileId = ownProfile.isValid() ? ownProfile.toLongLong() : CurrentProfileId();
+  const QVariant match = MatchListBox->RowTag(row);
+  const QString typed = MatchListBox->Cell(row, column), old = editOld_;
+  const qint64 relative = Utilities::toInt(MatchListBox->Cell(row, ColRelativeId));
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its segment, which a part listed
+  // meanwhile may have moved.
+  auto shown = [this, row, match](int column, const QString& text) {
+    int at = row;
+    auto same = [&](int r) { return MatchListBox->IsRow(r) && MatchListBox->RowTag(r) == match; };
+    for (int r = 0; !same(at) && r <= MatchListBox->LastIndex(); ++r) at = r;
+    if (!same(at)) return false;
+    MatchListBox->SetCell(at, column, text);
+    return true;
+  };
   if (column == ColSide || column == ColGroup) {
-    bool failed = false;
-    const QString stored = StoreSegmentField(profileId, MatchListBox->RowTag(row).toLongLong(),
-                                             column == ColSide ? QStringLiteral("Side") : QStringLiteral("GroupName"),
-                                             MatchListBox->Cell(row, column), &failed);
-    MatchListBox->SetCell(row, column, failed ? editOld_ : stored);
-    if (column == ColGroup) ResolveGroupColor(MatchListBox->Cell(row, column));
+    AfterLoan(this, [this, shown, column, profileId, match, typed, old] {
+      bool failed = false;
+      const QString stored =
+          StoreSegmentField(profileId, match.toLongLong(),
+                            column == ColSide ? QStringLiteral("Side") : QStringLiteral("GroupName"), typed, &failed);
+      const QString text = failed ? old : stored;
+      if (shown(column, text) && column == ColGroup) ResolveGroupColor(text);
+    });
   } else if (column == ColGraphic && App().Options->DisplayNotes) {
-    const qint64 relative = Utilities::toInt(MatchListBox->Cell(row, ColRelativeId));
-    const QString stored =
-        ProfileMethods::SetP2RField(relative, QStringLiteral("MRCANote"), MatchListBox->Cell(row, column), profileId);
-    MatchListBox->SetCell(row, column, StringFunctions::NoQuote(stored));
+    AfterLoan(this, [shown, column, profileId, relative, typed] {
+      const QString stored = ProfileMethods::SetP2RField(relative, QStringLiteral("MRCANote"), typed, profileId);
+      shown(column, StringFunctions::NoQuote(stored));
+    });
   }
 }
 
