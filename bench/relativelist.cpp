@@ -401,6 +401,7 @@ class BulkBench {
     sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 1);
     const int rows = page_->RelativeListBox()->RowCount();
     const double rssBefore = RssMiB();
+    ResetPeakRss();
     WindowPauseProbe probe;
     QElapsedTimer wall;
     wall.start();
@@ -415,6 +416,7 @@ class BulkBench {
     const double seconds = wall.nsecsElapsed() / 1e9;
     const qint64 pause = probe.Stop();
     const double rssAfter = RssMiB();
+    const double rssPeak = PeakRssMiB();
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
@@ -429,11 +431,12 @@ class BulkBench {
     const double ratio = seconds / std::max(plainSeconds, 1e-9);
     std::printf(
         "%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); window pause %4lld ms (%s 250), "
-        "start %lld ms, commit %lld ms; RSS %.0f -> %.0f MiB (%+.0f); %s journal, %d pages spilled%s\n",
+        "start %lld ms, commit %lld ms; RSS %.0f -> %.0f MiB (%+.0f), peak %.0f MiB (%s 1024); %s journal, %d pages "
+        "spilled%s\n",
         caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
         ratio <= 3 ? "within" : "OVER", static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
         static_cast<long long>(start), static_cast<long long>(commit), rssBefore, rssAfter, rssAfter - rssBefore,
-        journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
+        rssPeak, rssPeak < 1024 ? "under" : "OVER", journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
@@ -474,6 +477,20 @@ class BulkBench {
                 same ? "equals the state before" : "DIFFERS from the state before");
     messages_->last.clear();
     std::fflush(stdout);
+  }
+
+  // The peak resident size from here on (Linux: "5" resets the process's
+  // high-water mark), so that the generator's peak does not hide the action's.
+  static void ResetPeakRss() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+  }
+  static double PeakRssMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
   }
 
   static double RssMiB() {
@@ -582,6 +599,11 @@ void BulkFigures() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
+  // Only some bulk cases asked for: the page figures' own project is not built.
+  if (!qEnvironmentVariable("TARNWICK_BULK_ONLY").isEmpty()) {
+    BulkFigures();
+    return 0;
+  }
   QTemporaryDir dir;
   SyntheticSpec shape;
   shape.relatives = 50000;
@@ -638,7 +660,7 @@ int main(int argc, char** argv) {
   const qint64 refreshed = page.RelativeListBox()->RowTag(listed / 2).toLongLong();
   const double refresh = Seconds([&] { page.UpdateRelativeListRow(refreshed, true, -1); });
   // The parts of a load: building the cells, then filling the list box.
-  const std::vector<LinkRow> links = LoadRelatives(AllFilters(), nullptr).Rows;
+  std::vector<LinkRow> links = LoadRelatives(AllFilters(), nullptr).Rows;
   std::vector<QStringList> built;
   const double cells = Seconds([&] {
     RowLookups lookups;
@@ -685,7 +707,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // Last: it replaces the project the cases above use.
+  // Last: it replaces the project the cases above use. The rows held for
+  // the figures above go first, so that the bulk actions' memory is their own.
+  std::vector<LinkRow>().swap(links);
+  std::vector<QStringList>().swap(built);
+  page.RelativeListBox()->DeleteAllRows();
   BulkFigures();
   return 0;
 }
