@@ -219,6 +219,7 @@ class FillWatch {
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
 // stops: the starts whose check after an unclean end is stopped,
+// browserstart: the start on the Chromosome Browser alone,
 // lists, search, mrca, mrcaviews, groups, groupclicks, import, minimums, bulk,
 // clicks, maps, defrag, older, quickcheck, others),
 // runs only those; unset runs all.
@@ -630,6 +631,13 @@ int StartChild(const QString& kind, int argc, char** argv) {
     Row(QStringLiteral("start, Chromosome Browser opening: list complete (%1 rows)").arg(fill.Rows()),
         fill.Whole() < 0 ? firstPaint : fill.Whole() + 0.0, pause, PeakMiB(),
         fill.Whole() < 0 ? QStringLiteral("whole before the first turn") : QString());
+    // The map's check goes on after the list: its pauses from here to its end.
+    WindowPauseProbe checking;
+    checking.Start();
+    Until([] { return !MatchMethods::SegmentMapChecking(); });
+    const qint64 checkPause = checking.Stop();
+    Row(QStringLiteral("start, Chromosome Browser opening: map checked"), clock.elapsed(), checkPause, PeakMiB(),
+        QStringLiteral("pause after the list"));
   } else {
     Until([&] { return firstPaint >= 0 && probe.FirstTurn() >= 0; });
     const qint64 pause = probe.Stop();
@@ -1364,16 +1372,22 @@ void RunActions(const QString& project, const QString& work) {
 
     frame->SelectPage(Page::Profiles);
     MatchControl* browser = frame->MatchPage();
-    s.Fill(
-        QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
-        [&] { frame->SelectPage(Page::SegmentList); }, [&] { return browser->Listing(); });
-    s.Fill(
-        QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox,
-        [&] {
-          browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
-          browser->AddMatches();
-        },
-        [&] { return browser->Listing(); });
+    {
+      const StatementTotals traced(Db()->Handle());
+      s.Fill(
+          QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
+          [&] { frame->SelectPage(Page::SegmentList); }, [&] { return browser->Listing(); });
+    }
+    {
+      const StatementTotals traced(Db()->Handle());
+      s.Fill(
+          QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox,
+          [&] {
+            browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
+            browser->AddMatches();
+          },
+          [&] { return browser->Listing(); });
+    }
   }
 
   if (Wanted("search")) {
@@ -1482,8 +1496,10 @@ int main(int argc, char** argv) {
   }
   if (Wanted("starts")) {
     Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
-    Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   }
+  // browserstart: this start alone.
+  if (Wanted("starts") || Wanted("browserstart"))
+    Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   if (Wanted("older")) StartOlder(project, work.path(), home.path());
   if (Wanted("quickcheck")) QuickCheckRow(project);
   RunActions(project, work.path());

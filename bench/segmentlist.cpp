@@ -132,18 +132,33 @@ void BM_StripBlocks(benchmark::State& state) {
   g_page->btnChr->blockSignals(false);
 }
 
-// The plain form: the same chromosome's rows of the profile, selected with
-// a prepared statement in one transaction, only the link and segment columns.
+// The plain form: the same chromosome's rows of the profile in the same
+// order (ties by the segment's and the link's ids), every column taken, with
+// a prepared statement in one transaction and the planner's own plan (on
+// this one-profile project as fast as the read's).
 void BM_PlainSelect(benchmark::State& state) {
   size_t rows = 0;
-  for (auto _ : state)
-    rows = PlainRead(g_plainFastest,
-                     QStringLiteral("SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, "
-                                    "l.isHidden, m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, "
-                                    "m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS JOIN ProfileToMatches l ON "
-                                    "l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, "
-                                    "m.StartPoint, m.EndPoint"),
-                     {g_info.Profiles[0].Id}, 3);
+  Fastest& fastest = g_plainFastest;
+  for (auto _ : state) {
+    Timed(fastest, [&] {
+      rows = 0;
+      Database& db = *Db();
+      Transaction t(db);
+      Statement st = db.Prepare(QStringLiteral(
+          "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
+          "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id "
+          "FROM Matches m JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? "
+          "ORDER BY m.Chr, m.StartPoint, m.EndPoint, m.Id, l.Id"));
+      st.BindAll({g_info.Profiles[0].Id});
+      while (st.Next()) {
+        for (int c : {0, 1, 2, 5, 6, 7, 8, 9, 10, 15}) benchmark::DoNotOptimize(st.Int(c));
+        for (int c : {3, 4, 14}) benchmark::DoNotOptimize(st.Text(c));
+        for (int c : {11, 12, 13}) benchmark::DoNotOptimize(st.Double(c));
+        ++rows;
+      }
+      t.Commit();
+    });
+  }
   state.counters["rows"] = static_cast<double>(rows);
 }
 

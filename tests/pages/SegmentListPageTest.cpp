@@ -827,3 +827,46 @@ TEST_F(SegmentListPageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchLists
 }
 
 }  // namespace
+
+TEST_F(SegmentListPageTest, TheStripPlacesItsBlocksAndRegionsInOrderWithTheirTipsAndGenerations) {
+  const qint64 ann = Add("Relatives", DatabaseRow().Set("RelativeName", "Ann Smith"));
+  const qint64 first = Add("Segments", DatabaseRow()
+                                           .Set("ProfileId", profile)
+                                           .Set("Side", "M")
+                                           .Set("Chr", 1)
+                                           .Set("StartPoint", 5.0)
+                                           .Set("EndPoint", 20.0)
+                                           .Set("GroupName", "Brown-Black")
+                                           .Set("RelativeIds", QString::number(ann))
+                                           .Set("isConfirmed", true));
+  const qint64 second = Painted("M", 1, 30.0, 45.5, "Smith-Jones");
+  const qint64 paternal = Painted("P", 1, 50.0, 60.0, "Smith-Jones");
+  Painted("P", 2, 50.0, 60.0, "Smith-Jones");  // another chromosome
+  const qint64 fpr = Add("Relatives", DatabaseRow().Set("RelativeName", "False_Positive_Region"));
+  const qint64 fm = Add("Matches", DatabaseRow()
+                                       .Set("RelativeId1", own)
+                                       .Set("RelativeId2", fpr)
+                                       .Set("Chr", 1)
+                                       .Set("StartPoint", 100.0)
+                                       .Set("EndPoint", 110.0));
+  Add("ProfileToMatches",
+      DatabaseRow().Set("ProfileId", profile).Set("MatchId", fm).Set("RelativeId", fpr).Set("Side", "B"));
+  ShowPage(Page::SegmentList);
+  SegmentMapContainer* strip = page->ChrMap;
+  auto ids = [](const std::vector<SegmentControl*>& lane) {
+    std::vector<qint64> out;
+    for (size_t i = 1; i < lane.size(); ++i) out.push_back(lane[i]->sId);  // after the chromosome's bar
+    return out;
+  };
+  EXPECT_EQ(ids(strip->MaternalSegments), (std::vector<qint64>{first, second, fm}));
+  EXPECT_EQ(ids(strip->PaternalSegments), (std::vector<qint64>{paternal, fm}));
+  EXPECT_EQ(strip->MaternalSegments[1]->toolTip(), "Chr 1 - 5.0 to 20.0:   [Brown-Black]");
+  EXPECT_FALSE(strip->MaternalSegments[1]->FalsePositive);
+  EXPECT_EQ(strip->MaternalSegments[3]->toolTip(), "100.0 to 110.0: False Positive Region");
+  EXPECT_TRUE(strip->MaternalSegments[3]->FalsePositive);
+  EXPECT_TRUE(strip->PaternalSegments[2]->FalsePositive);
+  // Generation 15 alone: the regions stay, the blocks of no generation go.
+  page->ShowGen->setCurrentIndex(14);
+  EXPECT_EQ(ids(strip->MaternalSegments), (std::vector<qint64>{fm}));
+  EXPECT_EQ(ids(strip->PaternalSegments), (std::vector<qint64>{fm}));
+}

@@ -49,13 +49,21 @@ void SegmentMapContainer::AddMapSegments(bool check) {
   Chr = page_->btnChr->currentIndex() + 1;
   if (Chr < 1 || Chr > 23) return;
   AddParentSegments();
+  // The blocks and regions are read together, not one row at a time: a
+  // chromosome of a large profile holds thousands.
   if (!check || !MatchMethods::CheckSegmentMap(profile)) {
-    for (qint64 id : MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check))
-      AddSegment(id, false, QStringLiteral("B"));
+    for (const MapSegment& segment :
+         MapSegment::LoadMapSegments(profile, MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check)))
+      AddSegment(segment);
   }
-  for (qint64 id : MatchMethods::GetFPSegments(Profile::IdOf(Current()), static_cast<int>(Chr))) {
-    AddSegment(id, true, QStringLiteral("P"));
-    AddSegment(id, true, QStringLiteral("M"));
+  for (MapSegment& region : MapSegment::LoadFPRSegments(
+           profile, MatchMethods::GetFPSegments(Profile::IdOf(profile), static_cast<int>(Chr)))) {
+    region.Generation = 15;
+    region.Chr = Chr;
+    for (const char* side : {"P", "M"}) {
+      region.Side = QLatin1String(side);
+      AddSegment(region);
+    }
   }
 }
 
@@ -73,16 +81,7 @@ void SegmentMapContainer::AddParentSegments() {
   for (PlainSegment* lane : {paternal_, maternal_}) Place(lane, bar)->SetBackgroundColor(App().ColorGreyBackground);
 }
 
-void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) {
-  MapSegment segment;
-  if (isFP) {
-    segment.GetMapFPRSegment(Current(), id);
-    segment.Side = side;
-    segment.Generation = 15;
-    segment.Chr = Chr;
-  } else {
-    segment.GetMapSegment(Current(), id);
-  }
+void SegmentMapContainer::AddSegment(const MapSegment& segment) {
   if (!SegmentListData::GenerationShown(page_->ShowGen->currentIndex(), segment.Generation)) return;
   PlainSegment* lane = segment.Side == QLatin1String("P")   ? paternal_
                        : segment.Side == QLatin1String("M") ? maternal_
@@ -91,7 +90,7 @@ void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) 
   SegmentControl* block = Place(lane, SegmentListData::StripBlock(segment.StartPoint, segment.EndPoint, ratio));
   block->SetBackgroundColor(segment.SegmentColor(Current()));
   block->sId = segment.Id;
-  block->FalsePositive = isFP;
+  block->FalsePositive = segment.isFalsePositive;
   block->setToolTip(segment.ToolTipData);
 }
 

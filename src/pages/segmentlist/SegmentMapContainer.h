@@ -10,6 +10,7 @@
 
 #include "pages/PageContainer.h"
 
+class MapSegment;
 class MatchControl;
 class PlainSegment;
 class QLabel;
@@ -36,7 +37,9 @@ class SegmentMapContainer : public PageContainer {
   // blocks are shown): the blocks are placed when the check is done.
   virtual void AddMapSegments(bool check = true);
   virtual void AddParentSegments();
-  virtual void AddSegment(qint64 id, bool isFP, const QString& side);
+  // Places one block or false-positive region on its side's lane, unless
+  // the generation pop-up hides it.
+  virtual void AddSegment(const MapSegment& segment);
   virtual void ClearMap();
 
   qint64 Chr = -1;
