@@ -2,10 +2,12 @@
 // lent to a statement beside the window (the colours' or the map's commit):
 // the DNA comparison panel's segment and relatives lists, and the ancestors
 // page's list of parental confirmations. Each edit is stored once the
-// connection is back, without a word of the loan.
+// connection is back, without a word of the loan; a relative double-clicked
+// meanwhile opens then.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -162,6 +164,23 @@ TEST_F(PanelEditsMeetALoanTest, AConfirmationsNewGroupNameIsStoredOnceTheConnect
         ancestors->ConfirmList_CellAction(0, 0);
       },
       [&] { return Text("Select GroupName from Narratives where Id = ?", {report}) == "Smith-Brown"; });
+}
+
+// A double click on a listed relative opens it on the relative page: its
+// reads wait for the connection.
+TEST_F(PanelEditsMeetALoanTest, ADoubleClickedRelativeOpensOnceTheConnectionIsBack) {
+  ShowPanel(profile);
+  page->LoadRelativeRecord(open, selected);
+  QApplication::processEvents();
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+  ui::ListBox* list = panel->OverlappingSegmentList;
+  const int row = RowOf(list, one);
+  ASSERT_GE(row, 0);
+  list->SetListIndex(row);
+  Settle();
+  DuringALoan([&] { panel->Relatives().OverlappingSegmentList_DoubleClick(); },
+              [&] { return page->RelativeId == one && page->RelativeName->text() == "Carl One"; });
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
 }
 
 }  // namespace

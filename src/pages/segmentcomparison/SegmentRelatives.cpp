@@ -304,11 +304,15 @@ void SegmentRelatives::OverlappingSegmentList_DoubleClick() {
   if (!list_.IsRow(row) || SelectBy == Cmp::ICWProfiles) return;
   RelativeContainer* page = panel_.relativePage();
   if (!page) return;
-  page->SelectedRelative = -1;
   const qint64 id = list_.RowTag(row).toLongLong();
-  panel_.changeProfile();
-  Host().SelectPage(Page::Relative);
-  page->LoadRelativeRecord(id, -1);
+  // The profile's switch and the relative's reads wait for a statement
+  // beside the window to give the connection back.
+  AfterLoan(&list_, [this, page, id] {
+    page->SelectedRelative = -1;
+    panel_.changeProfile();
+    Host().SelectPage(Page::Relative);
+    page->LoadRelativeRecord(id, -1);
+  });
 }
 
 void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
