@@ -1,7 +1,8 @@
 // The Copy/Paste Web Data page's save pressed in the real main window while
 // the project's connection is lent to a statement beside the window (the
 // colours' or the map's commit): the save waits for the connection and
-// stores the rows once it is back, without a word of the loan.
+// stores the rows once it is back, without a word of the loan; so does the
+// store of a one-to-one comparison's two kits.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -88,6 +89,25 @@ TEST_F(WebDataSaveMeetsALoanTest, TheSaveWaitsForTheConnectionAndStoresTheRows) 
   EXPECT_EQ(Named("Jane Smith"), 1);
   EXPECT_EQ(Named("Bob Jones"), 1);
   EXPECT_FALSE(page->UpdateRelativeBtn()->isEnabled());
+}
+
+TEST_F(WebDataSaveMeetsALoanTest, TheKitsOfAComparisonAreStoredOnceTheConnectionIsBack) {
+  frame->SelectPage(Page::CopyPaste);
+  QApplication::processEvents();
+  const int gedmatch = page->SourceList()->findText("GedMatch");
+  ASSERT_GT(gedmatch, 0);
+  page->SourceList()->setCurrentIndex(gedmatch);
+  messages->shown.clear();
+
+  LoanBeside loan;
+  loan.Lend();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+  EXPECT_TRUE(page->SaveGMKitRelatives("Comparing Kit A1 Ann and Kit B2 Bob"));
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Named("Ann") == 1 && Named("Bob") == 1; }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  // Without a loan the answer is the store's own.
+  EXPECT_FALSE(page->SaveGMKitRelatives("Comparing Kit A1 Ann"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "model/AhnentafelRows.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -137,6 +138,12 @@ bool AncestorContainer::ConfirmList_CellClick(int row, int column) {
 void AncestorContainer::ConfirmList_CellAction(int row, int column) {
   if (column != 0 || !ConfirmList->IsRow(row)) return;
   if (App().RefuseWhenReadOnly()) return;
-  AhnentafelRows::RenameConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0));
-  LoadConfirmList();
+  const qint64 document = ConfirmList->RowTag(row).toLongLong();
+  const QString typed = ConfirmList->Cell(row, 0);
+  // Renamed once a statement beside the window has given the connection
+  // back; the list is read again then.
+  AfterLoan(this, [this, document, typed] {
+    AhnentafelRows::RenameConfirmation(document, typed);
+    LoadConfirmList();
+  });
 }

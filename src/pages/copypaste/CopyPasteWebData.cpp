@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <memory>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "core/App.h"
@@ -380,10 +382,15 @@ QString CopyPasteWebData::GetMHProfileKey() {
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
   if (App().RefuseWhenReadOnly()) return false;
-  Data.PasteProfile = Current();
-  const bool ok = Data.SaveGMKitRelatives(heading);
-  ShowResults();
-  return ok;
+  // Stored once a statement beside the window has given the connection
+  // back; a store that waits answers true, its refusal shown on the page.
+  auto answer = std::make_shared<std::optional<bool>>();
+  AfterLoan(this, [this, heading, answer] {
+    Data.PasteProfile = Current();
+    *answer = Data.SaveGMKitRelatives(heading);
+    ShowResults();
+  });
+  return answer->value_or(true);
 }
 
 // ------------------------------------------------------------ saving

@@ -89,6 +89,8 @@ class CopyPasteWebData : public PageContainer {
   void PasteGMData();
   void PasteMHData();
   QString GetMHProfileKey();
+  // The two kits of a one-to-one heading stored, once the connection is not
+  // lent; false when refused (a store that waits for the loan answers true).
   bool SaveGMKitRelatives(const QString& heading);
 
   // The first lines of the instructions of Label1, joined by CR LF.

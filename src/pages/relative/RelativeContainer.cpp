@@ -6,6 +6,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -25,6 +26,7 @@
 #include "ui/Navigation.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace Data = RelativePageData;
 
@@ -60,12 +62,20 @@ bool RelativePageShown() {
 // ================================================================= Opening
 
 void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
+  // The save of the form and the reads wait for a statement beside the
+  // window to give the connection back; the form keeps its edits till then.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, relativeId, segmentId] { LoadRelativeRecord(relativeId, segmentId); });
+    return;
+  }
   const auto profile = Current();
   if (!profile || relativeId < 0) return;
   if (!RelativePageShown()) return;
   RelativeTabs->setEnabled(true);
   MatchId = segmentId;
   CheckForChange();
+  // An edit held back while a task holds the project stays in the form.
+  if (EditHeldBack()) return;
   ClearRelativeForm();
   Data::OpenResult opened = Data::OpenRelative(relativeId, profile);
   // A relative that does not open leaves nothing behind that the status
@@ -98,6 +108,8 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) 
 }
 
 void RelativeContainer::OnPageChange() {
+  // The page switch has said why an edit is held back; the form keeps it.
+  if (EditHeldBack()) return;
   LoadStatus();
   if (RelativeId != -1) LoadRelativeRecord(RelativeId, -1);
   else if (App().Options) LoadRelativeRecord(App().Options->LastRelativeId, -1);
@@ -399,12 +411,24 @@ bool RelativeContainer::SaveRelativeNow() {
 void RelativeContainer::CheckForChange() {
   if (!App().AppLoaded) return;
   if (!didDataChange && !Links->FTChanged && !Links->ProfileLinkChanged && !RelativeResearch->NoteChanged) return;
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { CheckForChange(); }, "RelativeSave");
+    return;
+  }
   if (App().RefuseWhenReadOnly()) {
     // Said once; edits that cannot be kept are not offered again at every step.
     RelativeResearch->NoteChanged = false;
     Links->FTChanged = false;
     Links->ProfileLinkChanged = false;
     didDataChange = false;
+    return;
+  }
+  // A task's open transaction (a routine's, an import's) is not the edit's:
+  // saved now, it would be kept or taken back with the task's work. The
+  // edit stays in the form until the task has ended.
+  if (const QString refusal = ui::TaskStatus::HeldProjectRefusal(); !refusal.isEmpty()) {
+    Utilities::ShowMsg(App().Main().Window(), refusal);
     return;
   }
   if (RelativeResearch->NoteChanged) RelativeResearch->SaveNotes();
@@ -419,6 +443,11 @@ void RelativeContainer::CheckForChange() {
   Links->ProfileLinkChanged = false;
   didDataChange = false;
   App().Main().SetStatus(RelativeName->text() + QStringLiteral(" data updated"));
+}
+
+bool RelativeContainer::EditHeldBack() const {
+  const bool pending = didDataChange || Links->FTChanged || Links->ProfileLinkChanged || RelativeResearch->NoteChanged;
+  return pending && !ui::TaskStatus::HeldProjectRefusal().isEmpty();
 }
 
 void RelativeContainer::AddProfileToRelative(qint64 relativeId) {
@@ -512,8 +541,14 @@ void RelativeContainer::SetMRCAHeader() {
 
 void RelativeContainer::RelativeTabs_Change() {
   if (!HasP2R()) return;
-  CheckForChange();
-  LoadTabData();
+  AfterLoan(
+      this,
+      [this] {
+        if (!HasP2R()) return;
+        CheckForChange();
+        LoadTabData();
+      },
+      "RelativeTab");
 }
 
 void RelativeContainer::LoadTabData() {

@@ -63,6 +63,9 @@ class RelativeContainer : public PageContainer {
   // ---- Saving
   virtual void SaveRelative();
   virtual void CheckForChange();
+  // Typed edits wait unsaved while a task (a routine, an import) holds the
+  // project: its transaction is not theirs.
+  bool EditHeldBack() const;
   void AddProfileToRelative(qint64 relativeId);
 
   // ---- Status and header

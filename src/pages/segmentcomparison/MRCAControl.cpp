@@ -12,6 +12,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
@@ -392,14 +393,12 @@ bool MRCAControl::MatchList_CellClick(int row, int column, int, int) {
 
 void MRCAControl::MatchList_CellAction(int row, int column) {
   if (!MatchList->IsRow(row) || column >= MatchList->ColumnCount()) return;
+  if (column != CellSide && column != CellGroup) return;
   const qint64 profileId = ProfileOfRow(row);
   const qint64 segmentId = SegmentOfRow(row);
   const QString text = MatchList->Cell(row, column);
-  if (column == CellSide) {
-    if (text.compare(SelectedSide, Qt::CaseInsensitive) == 0) return;
-    MatchList->SetCell(row, CellSide, EditSide(profileId, segmentId, text));
-    MatchList->SetCell(row, CellConfirmed, QStringLiteral("False"));
-  } else if (column == CellGroup) {
+  if (column == CellSide && text.compare(SelectedSide, Qt::CaseInsensitive) == 0) return;
+  if (column == CellGroup) {
     if (text.compare(SelectedGroup, Qt::CaseInsensitive) == 0) {
       GroupMethods::ResetGroups();
       return;
@@ -410,10 +409,24 @@ void MRCAControl::MatchList_CellAction(int row, int column) {
       MatchList->SetCell(row, CellGroup, editOld_);
       return;
     }
-    MatchList->SetCell(row, CellGroup, EditGroup(profileId, segmentId, text));
-    MatchList->SetCell(row, CellConfirmed, QStringLiteral("False"));
-    GroupMethods::ResetGroups();
   }
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its segment and profile, which a
+  // listing meanwhile may have moved.
+  AfterLoan(this, [this, row, column, profileId, segmentId, text] {
+    const QString shown =
+        column == CellSide ? EditSide(profileId, segmentId, text) : EditGroup(profileId, segmentId, text);
+    auto same = [&](int r) {
+      return MatchList->IsRow(r) && SegmentOfRow(r) == segmentId && ProfileOfRow(r) == profileId;
+    };
+    int at = row;
+    for (int r = 0; !same(at) && r <= MatchList->LastIndex(); ++r) at = r;
+    if (same(at)) {
+      MatchList->SetCell(at, column, shown);
+      MatchList->SetCell(at, CellConfirmed, QStringLiteral("False"));
+    }
+    if (column == CellGroup) GroupMethods::ResetGroups();
+  });
 }
 
 void MRCAControl::MatchList_DoubleClick() {

@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ICWMethods.h"
@@ -303,11 +304,15 @@ void SegmentRelatives::OverlappingSegmentList_DoubleClick() {
   if (!list_.IsRow(row) || SelectBy == Cmp::ICWProfiles) return;
   RelativeContainer* page = panel_.relativePage();
   if (!page) return;
-  page->SelectedRelative = -1;
   const qint64 id = list_.RowTag(row).toLongLong();
-  panel_.changeProfile();
-  Host().SelectPage(Page::Relative);
-  page->LoadRelativeRecord(id, -1);
+  // The profile's switch and the relative's reads wait for a statement
+  // beside the window to give the connection back.
+  AfterLoan(&list_, [this, page, id] {
+    page->SelectedRelative = -1;
+    panel_.changeProfile();
+    Host().SelectPage(Page::Relative);
+    page->LoadRelativeRecord(id, -1);
+  });
 }
 
 void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
@@ -322,9 +327,17 @@ void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
   } else if (const int segment = panel_.segments.ListIndex(); panel_.segments.IsRow(segment)) {
     profileId = panel_.profileOfRow(segment);
   }
-  const QString saved =
-      ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), l->Cell(row, column), profileId);
-  l->SetCell(row, column, StringFunctions::NoQuote(saved));
+  const qint64 tag = l->RowTag(row).toLongLong();
+  const QString typed = l->Cell(row, column);
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its tag, which a listing meanwhile may
+  // have moved.
+  AfterLoan(l, [l, row, column, tag, relativeId, profileId, typed] {
+    const QString saved = ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), typed, profileId);
+    int at = row;
+    for (int r = 0; !(l->IsRow(at) && l->RowTag(at).toLongLong() == tag) && r <= l->LastIndex(); ++r) at = r;
+    if (l->IsRow(at) && l->RowTag(at).toLongLong() == tag) l->SetCell(at, column, StringFunctions::NoQuote(saved));
+  });
 }
 
 namespace {

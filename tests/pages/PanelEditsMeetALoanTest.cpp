@@ -1,0 +1,186 @@
+// Cells edited in the real main window while the project's connection is
+// lent to a statement beside the window (the colours' or the map's commit):
+// the DNA comparison panel's segment and relatives lists, and the ancestors
+// page's list of parental confirmations. Each edit is stored once the
+// connection is back, without a word of the loan; a relative double-clicked
+// meanwhile opens then.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "MRCAShellFixture.h"
+#include "TestSupport.h"
+#include "core/Profile.h"
+#include "model/MRCAPanelData.h"
+#include "model/SegmentComparisonData.h"
+#include "model/SegmentMapCheck.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segmentcomparison/MRCAControl.h"
+#include "shell/LoanBeside.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+class PanelEditsMeetALoanTest : public MRCAShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", own));
+    open = Person("Mary Example");
+    one = Person("Carl One");
+    selected = Seg(open, 10, 50, 30, "P");
+    Seg(one, 20, 40, 9.5, "M");
+  }
+  qint64 Person(const QString& name) {
+    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1).Set("DataSource", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+    return id;
+  }
+  qint64 Seg(qint64 relative, double start, double end, double cms, const QString& side) {
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", std::min(own, relative))
+                                        .Set("RelativeId2", std::max(own, relative))
+                                        .Set("Chr", 1)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end)
+                                        .Set("cMs", cms)
+                                        .Set("SNPs", 500)
+                                        .Set("MatchSource", 1)
+                                        .Set("DateAdded", "2020-01-01"));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", relative)
+                                .Set("Side", side)
+                                .Set("GroupName", "")
+                                .Set("isConfirmed", true)
+                                .Set("isHidden", false));
+    return m;
+  }
+  QString Text(const QString& sql, const Params& params) {
+    auto rs = Db()->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
+  }
+  static int RowOf(ui::ListBox* list, qint64 tag) {
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      if (list->RowTag(r).toLongLong() == tag) return r;
+    return -1;
+  }
+  void Settle() {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+    messages->shown.clear();
+  }
+  // The edit made while the connection is lent, then the loan ended; waits
+  // until stored holds what was typed.
+  void DuringALoan(const std::function<void()>& edit, const std::function<bool()>& stored) {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    edit();
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && stored(); }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
+
+  qint64 own = 0, profile = 0, open = 0, one = 0, selected = 0;
+};
+
+TEST_F(PanelEditsMeetALoanTest, TheSegmentListsSideIsStoredOnceTheConnectionIsBack) {
+  ShowPanel(profile);
+  page->LoadRelativeRecord(open, selected);
+  QApplication::processEvents();
+  ui::ListBox* list = panel->MatchList;
+  const int row = RowOf(list, selected);
+  ASSERT_GE(row, 0);
+  Settle();
+  ASSERT_TRUE(panel->MatchList_CellClick(row, MRCAPanelData::CellSide, 0, 0));
+  ASSERT_TRUE(list->ActiveEditor());
+  DuringALoan(
+      [&] {
+        list->ActiveEditor()->setText("m");
+        list->CommitEdit();
+      },
+      [&] {
+        return Text("Select Side from ProfileToMatches where ProfileId = ? and MatchId = ?", {profile, selected}) ==
+               "M";
+      });
+  EXPECT_EQ(Text("Select isConfirmed from ProfileToMatches where ProfileId = ? and MatchId = ?", {profile, selected}),
+            "0");
+  EXPECT_EQ(list->Cell(RowOf(list, selected), MRCAPanelData::CellSide), "M");
+}
+
+TEST_F(PanelEditsMeetALoanTest, TheRelativesListsNoteIsStoredOnceTheConnectionIsBack) {
+  using SegmentComparisonData::ColNote;
+  ShowPanel(profile);
+  page->LoadRelativeRecord(open, selected);
+  QApplication::processEvents();
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+  ui::ListBox* list = panel->OverlappingSegmentList;
+  const int row = RowOf(list, one);
+  ASSERT_GE(row, 0);
+  Settle();
+  DuringALoan(
+      [&] {
+        list->SetCell(row, ColNote, R"(Aunt "Bee's" line)");
+        panel->Relatives().OverlappingSegmentList_CellAction(row, ColNote);
+      },
+      [&] {
+        return Text("Select MRCANote from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, one}) ==
+               R"(Aunt "Bee's" line)";
+      });
+  EXPECT_EQ(list->Cell(RowOf(list, one), ColNote), "Aunt Bees line");
+}
+
+TEST_F(PanelEditsMeetALoanTest, AConfirmationsNewGroupNameIsStoredOnceTheConnectionIsBack) {
+  auto p = std::make_shared<Profile>();
+  p->Id = profile;
+  p->RelativeId = own;
+  p->ProfileName = "Anne Brown";
+  SetTestProfile(p);
+  App().AppLoaded = true;
+  Add("Ahnentafels", DatabaseRow()
+                         .Set("RelativeId", own)
+                         .Set("Seq", 1)
+                         .Set("Name", "John Smith")
+                         .Set("StdSurname", "Smith")
+                         .Set("GroupName", "Smith-Jones"));
+  const qint64 report = Add("Narratives", DatabaseRow().Set("ProfileId", profile).Set("GroupName", "smith-jones"));
+  window->show();
+  frame->SelectPage(Page::Ancestors);
+  QApplication::processEvents();
+  AncestorContainer* ancestors = frame->AncestorPage();
+  ui::ListBox* list = ancestors->ConfirmList;
+  ASSERT_EQ(list->RowCount(), 1);
+  Settle();
+  DuringALoan(
+      [&] {
+        list->SetCell(0, 0, "Smith-Brown");
+        ancestors->ConfirmList_CellAction(0, 0);
+      },
+      [&] { return Text("Select GroupName from Narratives where Id = ?", {report}) == "Smith-Brown"; });
+}
+
+// A double click on a listed relative opens it on the relative page: its
+// reads wait for the connection.
+TEST_F(PanelEditsMeetALoanTest, ADoubleClickedRelativeOpensOnceTheConnectionIsBack) {
+  ShowPanel(profile);
+  page->LoadRelativeRecord(open, selected);
+  QApplication::processEvents();
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+  ui::ListBox* list = panel->OverlappingSegmentList;
+  const int row = RowOf(list, one);
+  ASSERT_GE(row, 0);
+  list->SetListIndex(row);
+  Settle();
+  DuringALoan([&] { panel->Relatives().OverlappingSegmentList_DoubleClick(); },
+              [&] { return page->RelativeId == one && page->RelativeName->text() == "Carl One"; });
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The relative page's typed edits saved in the real main window while a
+// maintenance routine holds its transaction open: a page switch goes on,
+// but the save is refused in plain words and the edit stays in the form,
+// so that the routine's failure cannot take it back; once the routine has
+// ended it is saved. While a statement beside the window holds the
+// connection instead, the save waits for it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "LoanBeside.h"
+#include "ShellFixture.h"
+#include "TestSupport.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
+
+namespace {
+
+// A routine that keeps its transaction open until told to fail.
+class HeldRoutine : public MaintenanceRoutine {
+ public:
+  explicit HeldRoutine(bool& fail) : fail_(fail) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
+    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
+  }
+
+ private:
+  bool& fail_;
+};
+
+class RelativeSaveMeetsARoutineTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    const TestProfile p = AddTestProfile("Ann", "K1", 1);
+    relative = Add("Relatives", DatabaseRow().Set("RelativeName", "Bo Lee").Set("DataSource", 1).Set("Status", 0));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p.Id).Set("RelativeId", relative).Set("Side", "M"));
+    frame->LoadProfileNames();
+    App().Main().SwitchProfile(p.Id);
+    App().AppLoaded = true;
+    App().Options->AddStatusToNote = false;
+    window->show();
+    page = frame->RelativePage();
+    frame->SelectPage(Page::Relative);
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+    ASSERT_EQ(page->RelativeId, relative);
+    messages->shown.clear();
+  }
+  QString Phone() {
+    RowSetPtr rs = Db()->Select("Select ContactPhone from Relatives where Id = ?", {relative});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("(none)");
+  }
+
+  MessageRecorder messages;
+  qint64 relative = -1;
+  RelativeContainer* page = nullptr;
+};
+
+TEST_F(RelativeSaveMeetsARoutineTest, AnEditIsKeptOutOfTheRoutinesTransaction) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+
+  page->Phone->setText("555");
+  ASSERT_TRUE(page->didDataChange);
+  frame->SelectPage(Page::RelativeList);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.empty(); }));
+  EXPECT_EQ(messages->Texts().join('|'), "Other work on the database is running, try again when it finishes");
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
+  // Back on the page, the form still holds the edit.
+  frame->SelectPage(Page::Relative);
+  QApplication::processEvents();
+  EXPECT_EQ(page->Phone->text(), "555");
+  EXPECT_TRUE(page->didDataChange);
+
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  ASSERT_TRUE(runner->Failed());
+  EXPECT_NE(Phone(), "555");
+  page->CheckForChange();
+  EXPECT_EQ(Phone(), "555");
+  EXPECT_FALSE(page->didDataChange);
+}
+
+TEST_F(RelativeSaveMeetsARoutineTest, AnEditWaitsForALentConnection) {
+  page->Phone->setText("555");
+  LoanBeside loan;
+  loan.Lend();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+  page->RelativeTabs->setCurrentIndex(3);  // a panel change saves first
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Phone() == "555"; }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(page->didDataChange);
+}
+
+}  // namespace
