@@ -74,7 +74,7 @@ class ImportWindowFixture : public ::testing::Test {
   void OneSlice() {
     const int before = slices;
     holdSlices = false;
-    QTest::qWaitFor([&] { return slices > before || !App().ImportRunning(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slices > before || !App().ImportRunning(); }, 30000));
     holdSlices = true;
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
