@@ -316,6 +316,13 @@ void ListBox::KeepRows(const std::vector<char>& keep) {
   ForgetColumnFacts();
 }
 
+int ListBox::FindRow(int hint, const std::function<bool(int)>& is) const {
+  if (IsRow(hint) && is(hint)) return hint;
+  for (int r = 0; r < RowCount(); ++r)
+    if (is(r)) return r;
+  return -1;
+}
+
 int ListBox::RowCount() const { return int(model_->rows.size()); }
 
 QString ListBox::Cell(int row, int column) const {

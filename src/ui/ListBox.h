@@ -134,6 +134,9 @@ class ListBox : public QTreeView {
   int LastIndex() const { return RowCount() - 1; }
   int LastAddedRowIndex() const { return lastAdded_; }
   bool IsRow(int row) const { return row >= 0 && row < RowCount(); }
+  // The row that is(row) names, tried first at hint (where it stood when it
+  // was asked for: a part or a sort may have moved it since); -1 for none.
+  int FindRow(int hint, const std::function<bool(int)>& is) const;
 
   QString Cell(int row, int column) const;
   void SetCell(int row, int column, const QString& text);

@@ -804,13 +804,10 @@ void RelativeListContainer::RelativeListBox_CellAction(int row, int column) {
   // or a sort listed meanwhile may have moved.
   AfterLoan(this, [this, row, column, relative, profile, typed] {
     const QString shown = WriteEdit(column, relative, profile, typed, ShowMRCA);
-    auto same = [&](int r) {
-      return list_->IsRow(r) && list_->RowTag(r).toLongLong() == relative &&
-             Utilities::toInt(list_->Cell(r, ColProfileId)) == profile;
-    };
-    int at = row;
-    for (int r = 0; !same(at) && r <= list_->LastIndex(); ++r) at = r;
-    if (same(at)) list_->SetCell(at, column, shown);
+    const int at = list_->FindRow(row, [&](int r) {
+      return list_->RowTag(r).toLongLong() == relative && Utilities::toInt(list_->Cell(r, ColProfileId)) == profile;
+    });
+    if (at >= 0) list_->SetCell(at, column, shown);
   });
 }
 

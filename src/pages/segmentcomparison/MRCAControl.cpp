@@ -416,12 +416,9 @@ void MRCAControl::MatchList_CellAction(int row, int column) {
   AfterLoan(this, [this, row, column, profileId, segmentId, text] {
     const QString shown =
         column == CellSide ? EditSide(profileId, segmentId, text) : EditGroup(profileId, segmentId, text);
-    auto same = [&](int r) {
-      return MatchList->IsRow(r) && SegmentOfRow(r) == segmentId && ProfileOfRow(r) == profileId;
-    };
-    int at = row;
-    for (int r = 0; !same(at) && r <= MatchList->LastIndex(); ++r) at = r;
-    if (same(at)) {
+    const int at =
+        MatchList->FindRow(row, [&](int r) { return SegmentOfRow(r) == segmentId && ProfileOfRow(r) == profileId; });
+    if (at >= 0) {
       MatchList->SetCell(at, column, shown);
       MatchList->SetCell(at, CellConfirmed, QStringLiteral("False"));
     }

@@ -334,9 +334,8 @@ void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
   // have moved.
   AfterLoan(l, [l, row, column, tag, relativeId, profileId, typed] {
     const QString saved = ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), typed, profileId);
-    int at = row;
-    for (int r = 0; !(l->IsRow(at) && l->RowTag(at).toLongLong() == tag) && r <= l->LastIndex(); ++r) at = r;
-    if (l->IsRow(at) && l->RowTag(at).toLongLong() == tag) l->SetCell(at, column, StringFunctions::NoQuote(saved));
+    const int at = l->FindRow(row, [&](int r) { return l->RowTag(r).toLongLong() == tag; });
+    if (at >= 0) l->SetCell(at, column, StringFunctions::NoQuote(saved));
   });
 }
 

@@ -607,10 +607,8 @@ void MatchControl::MatchListBox_CellAction(int row, int column) {
   // back; the row is found again by its segment, which a part listed
   // meanwhile may have moved.
   auto shown = [this, row, match](int column, const QString& text) {
-    int at = row;
-    auto same = [&](int r) { return MatchListBox->IsRow(r) && MatchListBox->RowTag(r) == match; };
-    for (int r = 0; !same(at) && r <= MatchListBox->LastIndex(); ++r) at = r;
-    if (!same(at)) return false;
+    const int at = MatchListBox->FindRow(row, [&](int r) { return MatchListBox->RowTag(r) == match; });
+    if (at < 0) return false;
     MatchListBox->SetCell(at, column, text);
     return true;
   };
