@@ -104,7 +104,9 @@ bool StoreTree(Database& db, const std::shared_ptr<Profile>& profile, qint64 rel
     a.BirthPlace = t.birth;
     a.DeathPlace = t.death;
     a.Born = t.born;
-    a.Died = t.born + 60 + static_cast<int>(seq % 23);
+    // The living have no year of death.
+    const int died = t.born + 55 + static_cast<int>(seq % 29);
+    a.Died = died <= 2020 ? died : 0;
     if (store.Add(a) < 0) return false;
   }
   return GroupMethods::AssignGroupNames(profile, relativeId);
