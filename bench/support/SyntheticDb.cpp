@@ -61,10 +61,10 @@ struct SyntheticAncestor {
   int born = 0;
 };
 
-// Entries 1 to `count` of a tree whose person carries `surname`: a son
+// Entries 1 to `count` of a tree whose person is `given` `surname`: a son
 // keeps his father's surname, a daughter's mother brings a new one from
 // `pickSurname`; places follow the line of the grandparent.
-std::vector<SyntheticAncestor> SyntheticTree(int count, const QString& surname, int firstBorn,
+std::vector<SyntheticAncestor> SyntheticTree(int count, const QString& given, const QString& surname, int firstBorn,
                                              const std::function<QString(int)>& pickSurname,
                                              const std::function<int(int)>& pickGiven,
                                              const std::function<int(int)>& pickPlace) {
@@ -76,7 +76,7 @@ std::vector<SyntheticAncestor> SyntheticTree(int count, const QString& surname, 
     static const int kMen[] = {1, 2, 5, 7, 9, 11, 13, 15, 17, 19};
     static const int kWomen[] = {0, 3, 4, 6, 8, 10, 12, 14, 16, 18};
     const int pick = pickGiven(seq) % 10;
-    a.given = QString::fromLatin1(kGiven[seq == 1 ? pick * 2 : seq % 2 == 0 ? kMen[pick] : kWomen[pick]]);
+    a.given = seq == 1 ? given : QString::fromLatin1(kGiven[seq % 2 == 0 ? kMen[pick] : kWomen[pick]]);
     a.surname = seq == 1 ? surname : seq % 2 == 0 ? tree[static_cast<size_t>(seq / 2)].surname : pickSurname(seq);
     int line = seq;
     while (line > 7) line /= 2;
@@ -315,7 +315,7 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, Trees
     profile->Id = out.Profiles[p].Id;
     profile->RelativeId = out.Profiles[p].RelativeId;
     const auto tree = SyntheticTree(
-        31, QString::fromLatin1(kSurname[p % 32]), 1990 - static_cast<int>(p) * 3,
+        31, QString::fromLatin1(kGiven[p % 20]), QString::fromLatin1(kSurname[p % 32]), 1990 - static_cast<int>(p) * 3,
         [&](int seq) { return QString::fromLatin1(kSurname[(p + static_cast<size_t>(seq) / 2) % 32]); },
         [&](int seq) { return seq + static_cast<int>(p); }, [&](int seq) { return seq * 3 + static_cast<int>(p); });
     if (!StoreTree(db, profile, profile->RelativeId, tree, true)) return Fail(db, error);
@@ -501,10 +501,11 @@ bool FillAncestors(Database& db, const SyntheticSpec& spec, const SyntheticInfo&
     const size_t p = i % out.Profiles.size();
     name.Reset();
     if (!name.BindAll({id}) || !name.Next()) return Fail(db, error);
+    const QString given = name.Text(0).section(QLatin1Char(' '), 0, 0);
     const QString surname = name.Text(0).section(QLatin1Char(' '), 1, 1);
     const int salt = a.Int(0, 999);
     auto tree = SyntheticTree(
-        kTreeEntries, surname, a.Int(1950, 1995),
+        kTreeEntries, given, surname, a.Int(1950, 1995),
         [&](int seq) { return QString::fromLatin1(kSurname[(salt + seq) % 32]); },
         [&](int seq) { return salt + seq * 7; }, [&](int seq) { return salt + seq; });
     if (a.Chance(0.5)) {
