@@ -242,7 +242,7 @@ QString ProjectPath() {
 // the generated shape with the group analysis' ancestor lists. A file is
 // kept only once it is whole (its ".ready" mark written after it).
 // The generated shape; a kept file whose mark names another is made again.
-const QByteArray kShape = "found MRCAs 5%";
+const QByteArray kShape = "found MRCAs 5%, named trees, sides, regions";
 
 SyntheticSpec ProjectSpec() {
   SyntheticSpec spec;

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
+#include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "model/Ahnentafel.h"
+#include "model/AhnentafelMethods.h"
+#include "model/AhnentafelRows.h"
+#include "model/GroupMethods.h"
 
 namespace {
 
@@ -20,6 +26,91 @@ const char* const kSurname[] = {"Smith", "Jones",   "Brown", "Taylor", "Wilson",
                                 "Meyer", "Schmidt", "Weber", "Becker", "Wagner", "Hoffman", "Koch",   "Richter",
                                 "Nowak", "Kowal",   "Lewis", "Harris", "Clark",  "Young",   "King",   "Wright"};
 const int kSources[] = {1, 2, 3, 6};  // companies with segment data
+
+// Spellings an older record may use for a surname; a profile's own tree
+// files them as alternates of the standard surname.
+const char* SurnameVariant(const QString& surname) {
+  static const char* const kPairs[][2] = {{"Smith", "Smyth"},      {"Brown", "Browne"},   {"Taylor", "Tayler"},
+                                          {"Walsh", "Welsh"},      {"Murphy", "Murphey"}, {"Kelly", "Kelley"},
+                                          {"Byrne", "Byrnes"},     {"Meyer", "Meier"},    {"Schmidt", "Schmitt"},
+                                          {"Hoffman", "Hoffmann"}, {"Clark", "Clarke"},   {"Lynch", "Linch"}};
+  for (const auto& pair : kPairs)
+    if (surname == QLatin1String(pair[0])) return pair[1];
+  return nullptr;
+}
+
+// Places of three or four parts, so that each has a region; a line of
+// descent keeps to one country.
+const char* const kPlaces[][4] = {
+    {"Ballymore, Cork, Ireland", "Mallow, Cork, Ireland", "Ennis, Clare, Ireland", "Tralee, Kerry, Ireland"},
+    {"Leeds, Yorkshire, England", "York, Yorkshire, England", "Bath, Somerset, England",
+     "Ely, Cambridgeshire, England"},
+    {"Altona, Hamburg, Germany", "Bonn, Rheinland, Germany", "Fulda, Hessen, Germany", "Ulm, Wurttemberg, Germany"},
+    {"Boston, Suffolk, Massachusetts, USA", "Salem, Essex, Massachusetts, USA", "Albany, Albany, New York, USA",
+     "Dover, Kent, Delaware, USA"}};
+
+// The side of entry 2 and its ancestors is paternal, of 3 and its ancestors maternal.
+QString SideOfSeq(int seq) {
+  while (seq > 3) seq /= 2;
+  return seq == 2 ? QStringLiteral("P") : seq == 3 ? QStringLiteral("M") : QStringLiteral("B");
+}
+
+// One generated ancestor: the name as a tree gives it, with its places.
+struct SyntheticAncestor {
+  QString given, surname, birth, death;
+  int born = 0;
+};
+
+// Entries 1 to `count` of a tree whose person is `given` `surname`: a son
+// keeps his father's surname, a daughter's mother brings a new one from
+// `pickSurname`; places follow the line of the grandparent.
+std::vector<SyntheticAncestor> SyntheticTree(int count, const QString& given, const QString& surname, int firstBorn,
+                                             const std::function<QString(int)>& pickSurname,
+                                             const std::function<int(int)>& pickGiven,
+                                             const std::function<int(int)>& pickPlace) {
+  std::vector<SyntheticAncestor> tree(static_cast<size_t>(count) + 1);
+  for (int seq = 1; seq <= count; ++seq) {
+    SyntheticAncestor& a = tree[static_cast<size_t>(seq)];
+    const int generation = static_cast<int>(GroupMethods::ToGeneration(seq));
+    // Fathers (even numbers) get men's names, mothers women's.
+    static const int kMen[] = {1, 2, 5, 7, 9, 11, 13, 15, 17, 19};
+    static const int kWomen[] = {0, 3, 4, 6, 8, 10, 12, 14, 16, 18};
+    const int pick = pickGiven(seq) % 10;
+    a.given = seq == 1 ? given : QString::fromLatin1(kGiven[seq % 2 == 0 ? kMen[pick] : kWomen[pick]]);
+    a.surname = seq == 1 ? surname : seq % 2 == 0 ? tree[static_cast<size_t>(seq / 2)].surname : pickSurname(seq);
+    int line = seq;
+    while (line > 7) line /= 2;
+    const int country = line == 1 ? 0 : line == 2 ? 1 : line == 3 ? 2 : line - 4;
+    a.birth = QString::fromLatin1(kPlaces[country][pickPlace(seq) % 4]);
+    a.death = QString::fromLatin1(kPlaces[country][pickPlace(seq + 1) % 4]);
+    a.born = firstBorn - 28 * (generation - 1) + seq % 5;
+  }
+  return tree;
+}
+
+// Stores a tree as the ancestor pages do, then names its couples.
+bool StoreTree(Database& db, const std::shared_ptr<Profile>& profile, qint64 relativeId,
+               const std::vector<SyntheticAncestor>& tree, bool variants) {
+  AhnentafelStore store(&db, relativeId, true);
+  for (size_t seq = 1; seq < tree.size(); ++seq) {
+    const SyntheticAncestor& t = tree[seq];
+    Ahnentafel a;
+    a.Seq = static_cast<qint64>(seq);
+    QString surname = t.surname;
+    if (variants && seq >= 8 && seq % 2 == 0)
+      if (const char* v = SurnameVariant(surname)) surname = QString::fromLatin1(v);
+    a.Name = t.given + QLatin1Char(' ') + surname;
+    a.Surname = surname;
+    a.BirthPlace = t.birth;
+    a.DeathPlace = t.death;
+    a.Born = t.born;
+    // The living have no year of death.
+    const int died = t.born + 55 + static_cast<int>(seq % 29);
+    a.Died = died <= 2020 ? died : 0;
+    if (store.Add(a) < 0) return false;
+  }
+  return GroupMethods::AssignGroupNames(profile, relativeId);
+}
 
 struct Rng {
   explicit Rng(unsigned seed) : gen(seed) {}
@@ -63,11 +154,18 @@ bool Fail(Database& db, QString* error) {
   return false;
 }
 
-bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QString* error);
+using Trees = std::vector<std::vector<SyntheticAncestor>>;
+bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, Trees& trees, QString* error);
+bool FillAncestors(Database& db, const SyntheticSpec& spec, const SyntheticInfo& out, const Trees& trees,
+                   QString* error);
 
 // The page cache while the rows go in and the indexes are built: the sort
 // of an index build spills to temporary files once it outgrows it.
 constexpr int kFillCacheKiB = 1 << 20;
+
+// The share of the ordinary relatives with a tree of their own, and its size.
+constexpr double kTreeShare = 0.05;
+constexpr int kTreeEntries = 15;
 
 }  // namespace
 
@@ -144,9 +242,12 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& given, SyntheticInfo* in
   }
   for (const auto& [name, sql] : indexes)
     if (!db.Execute(QStringLiteral("DROP INDEX ") + Database::QuoteName(name))) return done(Fail(db, error));
-  if (!FillRows(db, spec, out, error)) return done(false);
+  Trees trees;
+  if (!FillRows(db, spec, out, trees, error)) return done(false);
   for (const auto& [name, sql] : indexes)
     if (!db.Execute(sql)) return done(Fail(db, error));
+  // The relatives' trees are named through the program's own lookups, which want the indexes.
+  if (!FillAncestors(db, spec, out, trees, error)) return done(false);
   if (!t.Commit()) return done(Fail(db, error));
   db.Execute(QStringLiteral("ANALYZE"));
   return done(true);
@@ -154,7 +255,7 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& given, SyntheticInfo* in
 
 namespace {
 
-bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QString* error) {
+bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, Trees& trees, QString* error) {
   Rng r(spec.seed);
   const QString today = QDate::currentDate().toString(Qt::ISODate);
 
@@ -180,9 +281,7 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
   Statement icw = db.Prepare(QStringLiteral(
       "INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-  Statement anc = db.Prepare(QStringLiteral(
-      "INSERT INTO Ahnentafels (RelativeId, Seq, Name, BirthPlace, DeathPlace, GroupName) VALUES (?, ?, ?, ?, ?, ?)"));
-  for (Statement* s : {&rel, &key, &prof, &p2r, &seg, &link, &icw, &anc})
+  for (Statement* s : {&rel, &key, &prof, &p2r, &seg, &link, &icw})
     if (!s->IsValid()) return Fail(db, error);
   auto run = [](Statement& s, const Params& values) {
     s.Reset();
@@ -203,17 +302,33 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
     sp.Id = db.LastInsertId();
     out.Profiles.push_back(sp);
   }
-  // Groups on the ahnentafel entries 4 to 15 of every profile.
-  for (int seq = 4; seq < 16; seq += 2) {
-    out.Groups.push_back(QStringLiteral("%1-%2").arg(kSurname[seq], kSurname[seq + 1]));
+  // Every profile's own tree of five generations, stored and named as the
+  // ancestor pages do it, so its entries carry standard surnames, group
+  // names and places in standard form; the groups of the first profile's
+  // entries 2 to 7 (three paternal, three maternal) go on segments.
+  if (&db != Db().get()) {
+    if (error) *error = QStringLiteral("the synthetic project is filled through the open project database");
+    return false;
   }
-  for (const auto& sp : out.Profiles) {
-    for (int seq = 1; seq < 32; ++seq) {
-      // The child of a couple carries its group: six groups on entries 2 to 7.
-      const QString group = (seq >= 2 && seq < 8) ? out.Groups[static_cast<size_t>((seq - 2) % 6)] : QString();
-      if (!run(anc, {sp.RelativeId, seq, QStringLiteral("%1 %2").arg(kGiven[seq % 20], kSurname[seq % 32]),
-                     QStringLiteral("Town %1, Ireland").arg(seq), QStringLiteral("Town %1, USA").arg(seq), group}))
-        return Fail(db, error);
+  for (size_t p = 0; p < out.Profiles.size(); ++p) {
+    auto profile = std::make_shared<Profile>();
+    profile->Id = out.Profiles[p].Id;
+    profile->RelativeId = out.Profiles[p].RelativeId;
+    const auto tree = SyntheticTree(
+        31, QString::fromLatin1(kGiven[p % 20]), QString::fromLatin1(kSurname[p % 32]), 1990 - static_cast<int>(p) * 3,
+        [&](int seq) { return QString::fromLatin1(kSurname[(p + static_cast<size_t>(seq) / 2) % 32]); },
+        [&](int seq) { return seq + static_cast<int>(p); }, [&](int seq) { return seq * 3 + static_cast<int>(p); });
+    if (!StoreTree(db, profile, profile->RelativeId, tree, true)) return Fail(db, error);
+    trees.push_back(tree);
+  }
+  {
+    Statement groups = db.Prepare(
+        QStringLiteral("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq BETWEEN 2 AND 7 ORDER BY Seq"));
+    groups.BindAll({out.Profiles[0].RelativeId});
+    while (groups.Next()) out.Groups.push_back(groups.Text(0));
+    if (out.Groups.size() != 6) {
+      if (error) *error = QStringLiteral("the first profile's tree named %1 groups, not 6").arg(out.Groups.size());
+      return false;
     }
   }
 
@@ -221,6 +336,11 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
   std::vector<std::vector<qint64>> ofProfile(out.Profiles.size());
   out.Relatives.reserve(static_cast<size_t>(spec.relatives));
   Rng f(spec.seed ^ 0xF00Du);
+  // Sides of the profile links and of their segments, from a generator of
+  // their own: a found MRCA's side is its group's.
+  Rng sd(spec.seed ^ 0x51DEu);
+  const auto groupSide = [&](size_t g) { return SideOfSeq(static_cast<int>(g) + 2); };
+  std::vector<QHash<qint64, QChar>> sideOf(out.Profiles.size());
   for (int i = 0; i < spec.relatives; ++i) {
     const bool found = spec.foundShare > 0 && f.Chance(spec.foundShare);
     const QString family = found ? out.Groups[static_cast<size_t>(f.Int(0, 5))] : QString();
@@ -244,7 +364,20 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
       if (p != first && !r.Chance(0.25)) continue;
       ofProfile[static_cast<size_t>(p)].push_back(id);
       const double cm = std::round(r.Real(8, 200) * 10) / 10;
-      if (!run(p2r, {out.Profiles[static_cast<size_t>(p)].Id, id, cm, QStringLiteral("?"), family,
+      QString side;
+      if (found) {
+        side = groupSide(
+            static_cast<size_t>(std::find(out.Groups.begin(), out.Groups.end(), family) - out.Groups.begin()));
+      } else {
+        const double x = sd.Real(0, 1);
+        side = x < 0.35   ? QStringLiteral("M")
+               : x < 0.7  ? QStringLiteral("P")
+               : x < 0.75 ? QStringLiteral("B")
+               : x < 0.8  ? QStringLiteral("I")
+                          : QStringLiteral("?");
+      }
+      sideOf[static_cast<size_t>(p)].insert(id, side.at(0));
+      if (!run(p2r, {out.Profiles[static_cast<size_t>(p)].Id, id, cm, side, family,
                      r.Chance(0.05) ? QStringLiteral("note %1").arg(i) : QString()}))
         return Fail(db, error);
       if (!run(icw, {std::min(id, out.Profiles[static_cast<size_t>(p)].RelativeId),
@@ -277,8 +410,23 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
     const auto& sp = out.Profiles[static_cast<size_t>(profile)];
     const qint64 other = s.RelativeId1 == sp.RelativeId ? s.RelativeId2 : s.RelativeId1;
     const bool confirmed = r.Chance(spec.confirmedShare);
-    const QString group = confirmed ? out.Groups[static_cast<size_t>(r.Int(0, 5))] : QString();
-    const QString side = confirmed ? (r.Chance(0.5) ? QStringLiteral("M") : QStringLiteral("P")) : QStringLiteral("?");
+    size_t drawn = confirmed ? static_cast<size_t>(r.Int(0, 5)) : 0;
+    if (confirmed) r.Chance(0.5);  // once the side's draw; kept so that the rows after stay as they were
+    const QChar linkSide = sideOf[static_cast<size_t>(profile)].value(other, QLatin1Char('?'));
+    // A confirmed segment's group lies on its relative's side where that is one parent's.
+    if (confirmed && (linkSide == QLatin1Char('M') || linkSide == QLatin1Char('P'))) {
+      static const size_t kOfSide[2][3] = {{1, 4, 5}, {0, 2, 3}};  // entries 3, 6, 7 and 2, 4, 5
+      drawn = kOfSide[linkSide == QLatin1Char('P') ? 1 : 0][drawn % 3];
+    }
+    const QString group = confirmed ? out.Groups[drawn] : QString();
+    QString side = QStringLiteral("?");
+    if (confirmed) {
+      side = groupSide(drawn);
+    } else if (linkSide == QLatin1Char('B')) {
+      side = sd.Chance(0.5) ? QStringLiteral("M") : QStringLiteral("P");
+    } else if (linkSide != QLatin1Char('?') && sd.Chance(0.7)) {
+      side = QString(linkSide);
+    }
     if (!run(link, {sp.Id, matchId, other, side, group, confirmed ? 1 : 0})) return Fail(db, error);
   }
 
@@ -328,6 +476,70 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
   return true;
 }
 
+// Trees for a share of the relatives, half of them holding one couple of
+// their first profile's tree; the relatives' surname and place lists made
+// from their entries; the regions of the profiles' places, as "Add Regions
+// from Profile" stores them.
+bool FillAncestors(Database& db, const SyntheticSpec& spec, const SyntheticInfo& out, const Trees& trees,
+                   QString* error) {
+  Rng a(spec.seed ^ 0xA11Eu);
+  Statement name = db.Prepare(QStringLiteral("SELECT RelativeName FROM Relatives WHERE Id = ?"));
+  if (!name.IsValid()) return Fail(db, error);
+  std::vector<std::shared_ptr<Profile>> profiles;
+  for (const auto& sp : out.Profiles) {
+    auto profile = std::make_shared<Profile>();
+    profile->Id = sp.Id;
+    profile->RelativeId = sp.RelativeId;
+    profiles.push_back(profile);
+  }
+  std::vector<qint64> withTrees;
+  // The first quarter of the relatives is left to the ancestor lists some
+  // benchmarks add, so that no relative gets two entries of one number.
+  for (size_t i = out.Relatives.size() / 4; i < out.Relatives.size(); ++i) {
+    if (!a.Chance(kTreeShare)) continue;
+    const qint64 id = out.Relatives[i];
+    const size_t p = i % out.Profiles.size();
+    name.Reset();
+    if (!name.BindAll({id}) || !name.Next()) return Fail(db, error);
+    const QString given = name.Text(0).section(QLatin1Char(' '), 0, 0);
+    const QString surname = name.Text(0).section(QLatin1Char(' '), 1, 1);
+    const int salt = a.Int(0, 999);
+    auto tree = SyntheticTree(
+        kTreeEntries, given, surname, a.Int(1950, 1995),
+        [&](int seq) { return QString::fromLatin1(kSurname[(salt + seq) % 32]); },
+        [&](int seq) { return salt + seq * 7; }, [&](int seq) { return salt + seq; });
+    if (a.Chance(0.5)) {
+      // Entry j, a daughter, is a child of the profile's couple m: her parents and grandparents are the profile's.
+      const int j = 3 + 2 * a.Int(0, 2);
+      const int m = a.Int(2, 7);
+      const auto& own = trees[p];
+      tree[static_cast<size_t>(j)].surname = own[static_cast<size_t>(2 * m)].surname;
+      for (int k = 0; k < 2; ++k) tree[static_cast<size_t>(2 * j + k)] = own[static_cast<size_t>(2 * m + k)];
+      for (int k = 0; 4 * j + k <= kTreeEntries && k < 4; ++k)
+        tree[static_cast<size_t>(4 * j + k)] = own[static_cast<size_t>(4 * m + k)];
+    }
+    if (!StoreTree(db, profiles[p], id, tree, false)) return Fail(db, error);
+    withTrees.push_back(id);
+  }
+  if (!AhnentafelRows::UpdateLists(withTrees)) return Fail(db, error);
+
+  QStringList regions;
+  for (const auto& tree : trees)
+    for (size_t seq = 1; seq < tree.size(); ++seq)
+      for (const QString& place : {tree[seq].birth, tree[seq].death}) {
+        const QString region = AhnentafelMethods::toRegionKey(place);
+        if (region.count(QLatin1Char(',')) >= 2 && !regions.contains(region)) regions << region;
+      }
+  regions.sort(Qt::CaseInsensitive);
+  Statement add = db.Prepare(QStringLiteral("INSERT INTO Locations (Location, City, Region) VALUES (?, '', ?)"));
+  if (!add.IsValid()) return Fail(db, error);
+  for (const QString& region : regions) {
+    add.Reset();
+    if (!add.BindAll({region, region}) || !add.Execute()) return Fail(db, error);
+  }
+  return true;
+}
+
 }  // namespace
 
 SyntheticInfo ReadSyntheticInfo(Database& db) {
@@ -339,11 +551,9 @@ SyntheticInfo ReadSyntheticInfo(Database& db) {
   while (relatives.Next()) info.Relatives.push_back(relatives.Int(0));
   if (info.Profiles.empty()) return info;
   Statement groups = db.Prepare(
-      QStringLiteral("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND GroupName <> '' ORDER BY Seq"));
+      QStringLiteral("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq BETWEEN 2 AND 7 ORDER BY Seq"));
   groups.BindAll({info.Profiles[0].RelativeId});
-  while (groups.Next())
-    if (std::find(info.Groups.begin(), info.Groups.end(), groups.Text(0)) == info.Groups.end())
-      info.Groups.push_back(groups.Text(0));
+  while (groups.Next()) info.Groups.push_back(groups.Text(0));
   return info;
 }
 

@@ -2,7 +2,11 @@
 // A synthetic project database of realistic shape for benchmarks and large
 // tests: relatives across the sources with keys and profile links, three
 // profiles, segments of realistic lengths on all 23 chromosomes, shared-match
-// totals, a few ancestral groups with painted (confirmed) segments.
+// totals, sides on the profile links and segments, a few ancestral groups
+// with painted (confirmed) segments. The profiles' trees and those of a
+// share of the relatives are stored and named by the program's own
+// ancestor routines (standard surnames and their spellings, group names,
+// places in standard form), and the profiles' regions are stored.
 //
 // TARNWICK_BENCH_SCALE=N (a whole number from 1 to 100, 1 when unset)
 // multiplies the relatives, segments and relative pairs of every generated
@@ -71,8 +75,8 @@ bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, Sy
 bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
 
 // What a generated project kept from an earlier run holds: its profiles,
-// its ordinary relatives and the groups of its first profile's ahnentafel
-// (in the order FillSyntheticDb gives them).
+// its ordinary relatives and the groups of its first profile's entries 2 to
+// 7 (in the order FillSyntheticDb gives them).
 SyntheticInfo ReadSyntheticInfo(Database& db);
 
 // `count` further segments between the profiles' own relatives and their
