@@ -1,9 +1,15 @@
 #include "ui/Look.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "core/App.h"
@@ -59,6 +65,28 @@ void FitTextToBox(QLabel& label, QFont full) {
   };
   while (!fits() && full.pointSizeF() > 6) full.setPointSizeF(full.pointSizeF() - 0.5);
   label.setFont(full);
+}
+
+int CaptionRoom(const QAbstractButton& button) {
+  QStyleOptionButton opt;
+  opt.initFrom(&button);
+  opt.text = button.text();
+  const bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
+  return button.style()
+      ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, &button)
+      .width();
+}
+
+int CaptionNeed(const QAbstractButton& button, const QFont& font) {
+  const QFontMetrics m(font);
+  return std::max(m.horizontalAdvance(button.text()), m.boundingRect(button.text()).width());
+}
+
+void FitCaptionToBox(QAbstractButton& button) {
+  QFont f = button.font();
+  const int room = CaptionRoom(button);
+  while (CaptionNeed(button, f) > room && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+  button.setFont(f);
 }
 
 QFont SystemFont(bool bold, bool italic, bool underline, const QString& family) {

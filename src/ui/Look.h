@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 class QWidget;
+class QAbstractButton;
 class QLabel;
 class QFrame;
 
@@ -57,6 +58,12 @@ QFont SystemFont(bool bold = false, bool italic = false, bool underline = false,
 // fits its box whole (wrapped when the label wraps), so that a long text is
 // never cut by its box.
 void FitTextToBox(QLabel& label, QFont full);
+// The same for a check box's or radio button's caption beside its mark.
+void FitCaptionToBox(QAbstractButton& button);
+// The room a check box's or radio button's caption has beside its mark, and
+// the width its text needs in the button's font (an italic's overhang too).
+int CaptionRoom(const QAbstractButton& button);
+int CaptionNeed(const QAbstractButton& button, const QFont& font);
 
 // How a label's text looks.
 struct TextLook {

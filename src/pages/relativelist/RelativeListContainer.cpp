@@ -124,8 +124,10 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
                              QStringLiteral("Display Relatives with Hints"));
   btnDupNames_ = ui::AddCheckBox(r, this, QStringLiteral("btnDupNames"), {910, 27, 60, 20}, QStringLiteral("Names"),
                                  QStringLiteral("Italicize Relatives with duplicate names.  Affects performance"));
-  for (ui::CustomCheckBox* box : {btnMaternal_, btnPaternal_, btnUnknown_, btnHint_, btnDupNames_})
+  for (ui::CustomCheckBox* box : {btnMaternal_, btnPaternal_, btnUnknown_, btnHint_, btnDupNames_}) {
     box->setFont(ui::SystemFont(false, box == btnDupNames_));
+    ui::FitCaptionToBox(*box);  // the italic "Names" is wider than its 60 px
+  }
   btnReload_ = ui::AddButton(r, this, QStringLiteral("btnReload"), {985, 26, 60, 22}, QStringLiteral("Reload"),
                              QStringLiteral("Reload Relative List"));
 

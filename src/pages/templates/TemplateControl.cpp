@@ -102,6 +102,7 @@ TemplateControl::TemplateControl(QWidget* parent)
                              QStringLiteral("Imports a template from a file."));
   hasHeaderRow_ = ui::AddCheckBox(r, this, QStringLiteral("HasHeaderRow"), {170, 621, 203, 20},
                                   QStringLiteral("Import data has a Header Row"), QString(), false);
+  ui::FitCaptionToBox(*hasHeaderRow_);
   btnSave_ = ui::AddButton(r, this, QStringLiteral("btnSave"), {392, 620, 76, 22}, QStringLiteral("Save"),
                            QStringLiteral("Save Template"));
   for (QWidget* w : std::initializer_list<QWidget*>{subMenu_, dataDesc_, testLine_}) {
