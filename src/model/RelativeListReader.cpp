@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 
@@ -71,8 +72,9 @@ struct RelativeReader::State {
   QSet<qint64> seen;
   // The profile's links by relative id, the first link of each relative,
   // once joined; their relative ids apart, so that a look-up touches little
-  // memory.
-  std::vector<Pending> links;
+  // memory. A deque: a vector's growth would move every link read so far
+  // inside one part.
+  std::deque<Pending> links;
   std::vector<qint64> linkIds;
   Statement linkSt;
 
