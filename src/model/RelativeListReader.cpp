@@ -44,8 +44,9 @@ bool Passes(const ListFilters& f, const RelativeMethods::DuplicateNames* names, 
 // order, then link order, before the repeated links go.
 //
 // Each partner's link and relative are either looked up as its pair row is
-// read (probed: in the order of the totals, a seek of two indexes per row,
-// each a page out of a large file) or taken from the profile's links, read
+// read (probed: in the order of the totals, a seek of the link's, the
+// relative's and the ahnentafels' indexes per row, each a page out of a
+// large file) or taken from the profile's links, read
 // once beforehand in relative-id order, where the pages come in key order
 // (joined). The first part probes, so that it shows at once; the joined
 // statements then read from the top again, and the partners listed before
