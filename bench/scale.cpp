@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -109,15 +110,33 @@ void AllSourcesCounts(int listed) {
   f.MinCMS = app.Options->MinimumTotalCMS;
   f.MaxCMS = app.Options->MaxTotalCMS;
   f.Source = SourceMethods::AllSourcesTag;
-  // Twice: the second read finds every page the first one read in the cache.
+  // Each twice: the second read finds every page the first one read in the
+  // cache. The reader whole at once (its links joined) and its rows probed
+  // one by one, the form the first part takes.
+  using Reader = RelativeListData::RelativeReader;
   QElapsedTimer clock;
-  size_t read = 0;
-  qint64 readNs = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    clock.start();
-    read = RelativeListData::LoadRelatives(f, nullptr).Rows.size();
-    readNs = clock.nsecsElapsed();
+  std::vector<RelativeListData::LinkRow> rows[2];
+  qint64 readNs[2] = {0, 0};
+  for (int form = 0; form < 2; ++form) {
+    for (int pass = 0; pass < 2; ++pass) {
+      clock.start();
+      Reader reader(f, nullptr);
+      reader.ReadWithoutWaiting();
+      reader.SetLinks(form == 0 ? Reader::Links::Join : Reader::Links::Probe);
+      while (reader.Next(std::numeric_limits<size_t>::max())) {
+      }
+      rows[form] = reader.Take();
+      readNs[form] = clock.nsecsElapsed();
+    }
   }
+  const size_t read = rows[0].size();
+  bool same = rows[0].size() == rows[1].size();
+  for (size_t i = 0; same && i < rows[0].size(); ++i)
+    same = rows[0][i].RelativeId == rows[1][i].RelativeId && rows[0][i].cMs == rows[1][i].cMs;
+  std::printf("\"All Sources\" reader, rows probed one by one: %zu again in %.0f ms, %.2f us a row (%s the joined)\n",
+              rows[1].size(), readNs[1] / 1e6,
+              rows[1].empty() ? 0.0 : readNs[1] / 1e3 / static_cast<double>(rows[1].size()),
+              same ? "the same rows as" : "DIFFERENT from");
   const bool ranged = f.MaxCMS > 0;
   const QString range = ranged ? QStringLiteral(" AND i.cMs >= ?3 AND i.cMs <= ?4") : QString();
   Params params{f.OwnRelativeId, f.ProfileId};
@@ -134,7 +153,7 @@ void AllSourcesCounts(int listed) {
   std::printf(
       "\"All Sources\": %d rows listed, %zu read by the list's reader (again in %.0f ms, %.2f us a row), %lld by a "
       "plain count (%s)\n",
-      listed, read, readNs / 1e6, read ? readNs / 1e3 / static_cast<double>(read) : 0.0,
+      listed, read, readNs[0] / 1e6, read ? readNs[0] / 1e3 / static_cast<double>(read) : 0.0,
       static_cast<long long>(counted),
       listed == counted && read == static_cast<size_t>(counted) ? "equal" : "DIFFERENT");
   std::fflush(stdout);

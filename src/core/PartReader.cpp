@@ -12,5 +12,6 @@ bool PartReader::Next(size_t work) {
     closed_ = true;
     return false;
   }
+  clock_.start();
   return Part(work);
 }

@@ -7,6 +7,7 @@
 // Closed. A read that fails is reported by the reader and ends it (Done
 // and Failed). The rows a part gives wait in the reader for Take.
 
+#include <QElapsedTimer>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -20,6 +21,10 @@ class PartReader {
   virtual ~PartReader() = default;
 
   bool Next(size_t work);
+  // A part sized for a warm page cache can take seconds on a file the OS
+  // no longer holds (each row a read of the disk): a reader that can stop
+  // anywhere ends its part once it has run this long.
+  static constexpr qint64 kPartLimitNanos = 50'000'000;
   bool Done() const { return closed_ || failed_ || Exhausted(); }
   bool Failed() const { return failed_; }
   // The project it read was closed (or none was open when it was made).
@@ -35,10 +40,13 @@ class PartReader {
   // Every part is read.
   virtual bool Exhausted() const = 0;
   void Fail() { failed_ = true; }
+  // The part under way has run past kPartLimitNanos.
+  bool Overdue() const { return clock_.nsecsElapsed() > kPartLimitNanos; }
 
  private:
   Database* db_ = nullptr;
   bool closed_ = false, failed_ = false;
+  QElapsedTimer clock_;
 };
 
 // A part reader whose parts give rows.

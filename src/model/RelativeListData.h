@@ -116,9 +116,11 @@ LoadResult LoadRelatives(const ListFilters& filters, const RelativeMethods::Dupl
 // shows the first rows before the rest is read: the statements stay open
 // between parts and give the partners largest total first, equal totals by
 // relative id, as LoadRelatives lists them. A part ends after `rows` rows
-// read; the rows of a run of equal totals are listed when the whole run is
-// read, so a part may list fewer rows than it read. After a database error
-// (reported, Failed) what was read before it is given.
+// read, or once it has run PartReader::kPartLimitNanos; the rows of a run of
+// equal totals are listed when the whole run is read, so a part may list
+// fewer rows than it read, and a part that reads the profile's links (see
+// SetLinks) lists none. After a database error (reported, Failed) what was
+// read before it is given.
 class RelativeReader : public PartRowReader<LinkRow> {
  public:
   RelativeReader(const ListFilters& filters, const RelativeMethods::DuplicateNames* names);
@@ -130,6 +132,13 @@ class RelativeReader : public PartRowReader<LinkRow> {
   // told to read without them.
   bool Waiting() const;
   void ReadWithoutWaiting();
+  // How each partner meets its link and relative: looked up as it is read
+  // (Probe), or from the profile's links read once in relative-id order
+  // (Join: fewer page reads a row, but the links come before the first
+  // partner). The default probes the first part, then joins. The rows are
+  // the same either way.
+  enum class Links { ProbeFirstPart, Probe, Join };
+  void SetLinks(Links how);
 
  private:
   bool Part(size_t rows) override;

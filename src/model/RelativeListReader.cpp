@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <limits>
 
 #include "common/FileMethods.h"
@@ -40,11 +42,22 @@ bool Passes(const ListFilters& f, const RelativeMethods::DuplicateNames* names, 
 // first link: the NOT EXISTS tests keep only that pair row, and a run of
 // equal totals is gathered from both statements and put in relative-id
 // order, then link order, before the repeated links go.
+//
+// Each partner's link and relative are either looked up as its pair row is
+// read (probed: in the order of the totals, a seek of the link's, the
+// relative's and the ahnentafels' indexes per row, each a page out of a
+// large file) or taken from the profile's links, read
+// once beforehand in relative-id order, where the pages come in key order
+// (joined). The first part probes, so that it shows at once; the joined
+// statements then read from the top again, and the partners listed before
+// are passed over as the repeats they are.
 struct RelativeReader::State {
   ListFilters filters;
   const RelativeMethods::DuplicateNames* names = nullptr;
   Database* db = nullptr;
-  enum class Stage { Own, Partners, Done } stage = Stage::Own;
+  Links how = Links::ProbeFirstPart;
+  enum class Stage { Own, Partners, Links, Done } stage = Stage::Own;
+  bool joined = false;
   bool failed = false;
   bool waiting = false, withoutWaiting = false;
   struct Pending {
@@ -58,6 +71,13 @@ struct RelativeReader::State {
   };
   std::array<Arm, 2> arms;
   QSet<qint64> seen;
+  // The profile's links by relative id, the first link of each relative,
+  // once joined; their relative ids apart, so that a look-up touches little
+  // memory. A deque: a vector's growth would move every link read so far
+  // inside one part.
+  std::deque<Pending> links;
+  std::vector<qint64> linkIds;
+  Statement linkSt;
 
   void Fail() {
     FileMethods::myDatabaseException(kLoadContext, db->LastError(), false);
@@ -65,15 +85,26 @@ struct RelativeReader::State {
     stage = Stage::Done;
   }
   bool Advance(Arm& arm) {
-    arm.has = arm.st.Next();
-    if (arm.has) {
+    while ((arm.has = arm.st.Next())) {
       LinkRow& row = arm.head.row;
-      row = ReadLink(arm.st);
+      int totals = kLinkColumnCount;
+      if (joined) {
+        // A pair row of a partner without a link to the profile lists nothing.
+        const qint64 id = arm.st.Int(0);
+        const auto link = std::lower_bound(linkIds.begin(), linkIds.end(), id);
+        if (link == linkIds.end() || *link != id) continue;
+        // Taken, not copied: a partner has one pair row in range (the NOT
+        // EXISTS tests), and the links' memory goes as the list grows.
+        arm.head = std::move(links[static_cast<size_t>(link - linkIds.begin())]);
+        totals = 1;
+      } else {
+        row = ReadLink(arm.st);
+        arm.head.linkId = arm.st.Int(kLinkColumnCount + 3);
+      }
       row.HasTotals = true;
-      row.cMs = arm.st.Double(kLinkColumnCount);
-      row.Segments = arm.st.Int(kLinkColumnCount + 1);
-      row.Largest = arm.st.Double(kLinkColumnCount + 2);
-      arm.head.linkId = arm.st.Int(kLinkColumnCount + 3);
+      row.cMs = arm.st.Double(totals);
+      row.Segments = arm.st.Int(totals + 1);
+      row.Largest = arm.st.Double(totals + 2);
       return true;
     }
     if (arm.st.Failed()) Fail();
@@ -81,12 +112,16 @@ struct RelativeReader::State {
   }
   bool ReadOwn(std::vector<LinkRow>& out);
   bool OpenPartners();
+  bool OpenLinks();
+  void ReadLinks();
   // The run of equal totals being gathered.
   bool inRun = false;
   double runCMs = 0;
   std::vector<Pending> run;
   size_t ReadRun(std::vector<LinkRow>& out, size_t budget);
   bool Read(std::vector<LinkRow>& out, size_t rows);
+  // Whether the part under way has run long enough, asked after each row.
+  std::function<bool()> overdue;
 };
 
 RelativeReader::RelativeReader(const ListFilters& filters, const RelativeMethods::DuplicateNames* names)
@@ -101,6 +136,7 @@ RelativeReader::~RelativeReader() = default;
 bool RelativeReader::Exhausted() const { return s_->stage == State::Stage::Done; }
 bool RelativeReader::Waiting() const { return s_->waiting; }
 void RelativeReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
+void RelativeReader::SetLinks(Links how) { s_->how = how; }
 
 namespace {
 
@@ -132,18 +168,25 @@ bool RelativeReader::State::ReadOwn(std::vector<LinkRow>& out) {
 bool RelativeReader::State::OpenPartners() {
   const ListFilters& f = filters;
   const bool ranged = f.MaxCMS > 0;
-  // ?1 the own relative, ?2 the profile, then the range and the source.
-  Params params{f.OwnRelativeId, f.ProfileId};
+  // ?1 the own relative, then (probed) ?2 the profile, then the range and
+  // the source; joined, the links read has done the source test.
+  Params params{f.OwnRelativeId};
+  if (!joined) params << f.ProfileId;
+  const int from = static_cast<int>(params.size()) + 1;
   // The pair tests seek the pair through pairICW: "+x" keeps the range off
   // the (RelativeId2, cMs) index, which would walk the partner's pairs.
   auto range = [&](const QString& alias) {
-    return ranged ? QStringLiteral(" AND %1.cMs >= ?3 AND %1.cMs <= ?4").arg(alias) : QString();
+    return ranged ? QStringLiteral(" AND %1.cMs >= ?%2 AND %1.cMs <= ?%3").arg(alias).arg(from).arg(from + 1)
+                  : QString();
   };
   if (ranged)
     params << static_cast<qint64>(std::llround(static_cast<double>(f.MinCMS)))
            << static_cast<qint64>(std::llround(static_cast<double>(f.MaxCMS)));
-  const QString source = SourceTest(f, static_cast<int>(params.size()) + 1);
-  if (f.Source != SourceMethods::AllSourcesTag) params << f.Source;
+  QString source;
+  if (!joined) {
+    source = SourceTest(f, static_cast<int>(params.size()) + 1);
+    if (f.Source != SourceMethods::AllSourcesTag) params << f.Source;
+  }
   // Without a range a total may be empty or a text, which reads as a number:
   // the order is then of that number, which no index gives.
   const QString order = ranged ? QStringLiteral(" ORDER BY i.cMs DESC")
@@ -152,28 +195,32 @@ bool RelativeReader::State::OpenPartners() {
   // file has them (an older one may be building them): the tables' rows,
   // read in the list's order, are each a page read on a large project. The
   // repeated terms are the partial indexes' own, true of every row.
-  const bool covers =
-      db->HasIndex(IndexNames::Name(IndexNames::kPtRCover)) && db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
+  const bool covers = !joined && db->HasIndex(IndexNames::Name(IndexNames::kPtRCover)) &&
+                      db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
   db->ClearError();
-  const QString head = QStringLiteral("SELECT ") + kLinkColumns +
-                       QStringLiteral(
-                           ", i.cMs, i.NumSegments, i.LargestSegment, p.Id FROM ICWs i CROSS JOIN "
-                           "ProfileToRelative p ") +
-                       (covers ? IndexNames::IndexedBy(IndexNames::kPtRCover) : QString()) +
-                       QStringLiteral("ON p.ProfileId = ?2 AND p.RelativeId = i.");
-  const QString tail = covers ? QStringLiteral(" AND p.RelativeId = p.RelativeId LEFT OUTER JOIN Relatives r") +
-                                    IndexNames::IndexedBy(IndexNames::kRelCover) +
-                                    QStringLiteral("ON p.RelativeId = r.Id AND r.Id = r.Id")
-                              : QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
-  const QString first = head + QStringLiteral("RelativeId2") + tail + QStringLiteral(" WHERE i.RelativeId1 = ?1") +
+  auto head = [&](const QString& partner) {
+    if (joined)
+      return QStringLiteral("SELECT i.") + partner +
+             QStringLiteral(", i.cMs, i.NumSegments, i.LargestSegment FROM ICWs i");
+    return QStringLiteral("SELECT ") + kLinkColumns +
+           QStringLiteral(
+               ", i.cMs, i.NumSegments, i.LargestSegment, p.Id FROM ICWs i CROSS JOIN "
+               "ProfileToRelative p ") +
+           (covers ? IndexNames::IndexedBy(IndexNames::kPtRCover) : QString()) +
+           QStringLiteral("ON p.ProfileId = ?2 AND p.RelativeId = i.") + partner +
+           (covers ? QStringLiteral(" AND p.RelativeId = p.RelativeId LEFT OUTER JOIN Relatives r") +
+                         IndexNames::IndexedBy(IndexNames::kRelCover) +
+                         QStringLiteral("ON p.RelativeId = r.Id AND r.Id = r.Id")
+                   : QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id"));
+  };
+  const QString first = head(QStringLiteral("RelativeId2")) + QStringLiteral(" WHERE i.RelativeId1 = ?1") +
                         range(QStringLiteral("i")) +
                         QStringLiteral(
                             " AND i.RelativeId2 <> ?1 AND NOT EXISTS (SELECT 1 FROM ICWs x WHERE x.RelativeId1 = ?1 "
                             "AND x.RelativeId2 = i.RelativeId2 AND x.Id < i.Id") +
                         range(QStringLiteral("+x")) + QStringLiteral(")") + source + order;
   const QString second =
-      head + QStringLiteral("RelativeId1") + tail + QStringLiteral(" WHERE i.RelativeId2 = ?1") +
-      range(QStringLiteral("i")) +
+      head(QStringLiteral("RelativeId1")) + QStringLiteral(" WHERE i.RelativeId2 = ?1") + range(QStringLiteral("i")) +
       QStringLiteral(
           " AND i.RelativeId1 <> ?1 AND NOT EXISTS (SELECT 1 FROM ICWs x WHERE x.RelativeId1 = ?1 AND "
           "x.RelativeId2 = i.RelativeId1") +
@@ -184,6 +231,7 @@ bool RelativeReader::State::OpenPartners() {
       range(QStringLiteral("+x")) + QStringLiteral(")") + source + order;
   const QString* sql[2] = {&first, &second};
   for (size_t a = 0; a < arms.size(); ++a) {
+    arms[a] = Arm();
     arms[a].st = db->Prepare(*sql[a]);
     if (!arms[a].st.IsValid() || !arms[a].st.BindAll(params)) {
       Fail();
@@ -195,6 +243,59 @@ bool RelativeReader::State::OpenPartners() {
     if (failed) return false;
   }
   return true;
+}
+
+// The profile's links under the source test, each relative's together: the
+// first of them (by link id) is the one a partner is listed with.
+bool RelativeReader::State::OpenLinks() {
+  const ListFilters& f = filters;
+  const bool covers =
+      db->HasIndex(IndexNames::Name(IndexNames::kPtRCover)) && db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
+  db->ClearError();
+  const QString sql =
+      QStringLiteral("SELECT ") + kLinkColumns + QStringLiteral(", p.Id FROM ProfileToRelative p") +
+      (covers ? IndexNames::IndexedBy(IndexNames::kPtRCover) + QStringLiteral("LEFT OUTER JOIN Relatives r") +
+                    IndexNames::IndexedBy(IndexNames::kRelCover) +
+                    QStringLiteral("ON p.RelativeId = r.Id AND r.Id = r.Id WHERE p.ProfileId = ?1 AND "
+                                   "p.RelativeId = p.RelativeId")
+              : QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE p.ProfileId = ?1")) +
+      SourceTest(f, 2) + QStringLiteral(" ORDER BY p.RelativeId");
+  Params params{f.ProfileId};
+  if (f.Source != SourceMethods::AllSourcesTag) params << f.Source;
+  linkSt = db->Prepare(sql);
+  if (!linkSt.IsValid() || !linkSt.BindAll(params)) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
+// Reads links for the time of a part (not by the rows asked: a link costs a
+// fraction of a listed row, and a part sized by links would list too many
+// rows once joined); at their end the partners are read again, joined.
+void RelativeReader::State::ReadLinks() {
+  for (size_t read = 0; !(read > 0 && overdue()); ++read) {
+    if (!linkSt.Next()) {
+      if (linkSt.Failed()) {
+        Fail();
+        return;
+      }
+      linkSt = Statement();
+      joined = true;
+      inRun = false;
+      run.clear();
+      stage = Stage::Partners;
+      OpenPartners();
+      return;
+    }
+    const qint64 relative = linkSt.Int(1), linkId = linkSt.Int(kLinkColumnCount);
+    if (!links.empty() && links.back().row.RelativeId == relative) {
+      if (linkId < links.back().linkId) links.back() = {ReadLink(linkSt), linkId};
+      continue;
+    }
+    links.push_back({ReadLink(linkSt), linkId});
+    linkIds.push_back(relative);
+  }
 }
 
 // Reads on in the run of equal totals, up to `budget` rows; a run read to
@@ -214,7 +315,7 @@ size_t RelativeReader::State::ReadRun(std::vector<LinkRow>& out, size_t budget) 
   }
   size_t read = 0;
   for (Arm& arm : arms) {
-    while (!failed && read < budget && arm.has && arm.head.row.cMs == runCMs) {
+    while (!failed && read < budget && arm.has && arm.head.row.cMs == runCMs && !(read > 0 && overdue())) {
       run.push_back(std::move(arm.head));
       ++read;
       Advance(arm);
@@ -237,6 +338,7 @@ size_t RelativeReader::State::ReadRun(std::vector<LinkRow>& out, size_t budget) 
 }
 
 bool RelativeReader::Part(size_t rows) {
+  if (!s_->overdue) s_->overdue = [this] { return Overdue(); };
   const bool more = s_->Read(rows_, rows);
   if (s_->failed) Fail();
   return more;
@@ -245,6 +347,13 @@ bool RelativeReader::Part(size_t rows) {
 bool RelativeReader::State::Read(std::vector<LinkRow>& out, size_t rows) {
   State& s = *this;
   size_t read = 0;
+  // The first part was probed: from the next one the links are read, then
+  // the partners joined with them.
+  if (s.stage == State::Stage::Partners && !s.joined && s.how == Links::ProbeFirstPart) {
+    for (Arm& arm : s.arms) arm = Arm();
+    if (!s.OpenLinks()) return true;
+    s.stage = State::Stage::Links;
+  }
   if (s.stage == State::Stage::Own) {
     // The plans are chosen when the statements are made, so the wait comes
     // before the first of them.
@@ -257,12 +366,28 @@ bool RelativeReader::State::Read(std::vector<LinkRow>& out, size_t rows) {
       s.stage = State::Stage::Done;
       return true;
     }
-    s.stage = State::Stage::Partners;
-    if (!s.OpenPartners()) return true;
+    if (s.how == Links::Join) {
+      if (!s.OpenLinks()) return true;
+      s.stage = State::Stage::Links;
+    } else {
+      s.stage = State::Stage::Partners;
+      if (!s.OpenPartners()) return true;
+    }
     read = 1;
   }
   const size_t budget = std::max<size_t>(rows, 1);
-  while (s.stage == State::Stage::Partners && read < budget) read += s.ReadRun(out, budget - read);
+  // A part that reads links lists nothing: the rows asked were sized by
+  // the time of listed rows, the rows after them by the time of links.
+  if (s.stage == State::Stage::Links) {
+    if (read == 0) s.ReadLinks();
+    return true;
+  }
+  while (s.stage == State::Stage::Partners && read < budget && !(read > 0 && s.overdue()))
+    read += s.ReadRun(out, budget - read);
+  if (s.stage == State::Stage::Done) {
+    s.links = {};
+    s.linkIds = {};
+  }
   return true;
 }
 
@@ -270,6 +395,7 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
   LoadResult result;
   RelativeReader reader(f, names);
   reader.ReadWithoutWaiting();
+  reader.SetLinks(RelativeReader::Links::Join);
   while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
   result.Rows = reader.Take();

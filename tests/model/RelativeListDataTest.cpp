@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <functional>
+#include <limits>
 
 #include "PartReads.h"
 #include "RelativeListFixture.h"
@@ -233,6 +235,9 @@ TEST_F(RelativeListDataTest, ReaderGivesTheFirstPartBeforeTheWholeIsRead) {
   const ListFilters f = Filters();
   const LoadResult whole = LoadRelatives(f, nullptr);
   RelativeReader reader(f, nullptr);
+  // Probed throughout, so that every part lists partners (joined, the parts
+  // after the first read the links first).
+  reader.SetLinks(RelativeReader::Links::Probe);
   std::vector<LinkRow> rows;
   ASSERT_TRUE(NextInto(reader, rows, 2));
   EXPECT_FALSE(reader.Done());
@@ -249,6 +254,101 @@ TEST_F(RelativeListDataTest, ReaderGivesTheFirstPartBeforeTheWholeIsRead) {
   EXPECT_TRUE(reader.Done());
   EXPECT_FALSE(reader.Failed());
   EXPECT_EQ(Names(rows), Names(whole.Rows));
+}
+
+// Probed and joined, whole or in parts, the rows are the same, in the same
+// order: on many relatives with few distinct totals (long runs of ties),
+// pairs stored either way or twice, repeated links, several sources, links
+// of a second profile and partners without a link or without a row.
+TEST_F(RelativeListDataTest, ProbedAndJoinedReadsListTheSameRows) {
+  const qint64 own2 = AddRelativeRow("Second Person");
+  const qint64 profile2 = AddProfile("Second Person", "SP", own2);
+  const char* sides[] = {"M", "P", "B", "?", "", "I"};
+  quint32 seed = 12345;
+  auto next = [&](quint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  ASSERT_TRUE(Db()->Execute("BEGIN"));
+  for (int i = 0; i < 400; ++i) {
+    const double cms = 20 + 10 * static_cast<double>(next(12));
+    const qint64 id = Rel({.name = QStringLiteral("R%1").arg(i),
+                           .cms = next(20) == 0 ? -1 : cms,
+                           .side = sides[next(6)],
+                           .source = 1 + static_cast<qint64>(next(3)),
+                           .status = static_cast<qint64>(next(3)),
+                           .hint = next(4) == 0,
+                           .ownInColumn2 = next(2) == 0});
+    if (next(8) == 0) Link(id, profile, sides[next(6)]);  // a second link
+    if (next(10) == 0) Pair(own, id, 20 + 10 * static_cast<double>(next(12)), 2, 5, next(2) == 0);
+    if (next(3) == 0) Link(id, profile2, "M");
+    if (next(5) == 0) Pair(own2, id, cms, 2, 5);
+  }
+  // A partner linked to no profile, and a link to a relative with no row.
+  Pair(own, AddRelativeRow("Unlinked"), 90, 1, 1);
+  Link(999999, profile, "P");
+  Pair(own, 999999, 90, 1, 1);
+  ASSERT_TRUE(Db()->Execute("COMMIT"));
+
+  auto text = [](const std::vector<LinkRow>& rows) {
+    QStringList out;
+    for (const LinkRow& r : rows)
+      out << QStringList{QString::number(r.RelativeId),
+                         r.RelativeName,
+                         r.Side,
+                         QString::number(r.Status),
+                         QString::number(r.DataSource),
+                         QString::number(r.Hint),
+                         QString::number(r.cMs),
+                         QString::number(r.Segments),
+                         QString::number(r.Largest)}
+                 .join('|');
+    return out;
+  };
+  const std::vector<std::function<void(ListFilters&)>> filters = {
+      [](ListFilters&) {},
+      [](ListFilters& f) { f.MaxCMS = 0; },
+      [](ListFilters& f) {
+        f.MinCMS = 50;
+        f.MaxCMS = 90;
+      },
+      [](ListFilters& f) { f.Source = 2; },
+      [](ListFilters& f) {
+        f.Source = 3;
+        f.MaxCMS = 0;
+      },
+      [](ListFilters& f) {
+        f.Maternal = false;
+        f.Status = 1;
+      },
+      [&](ListFilters& f) {
+        f.ProfileId = profile2;
+        f.OwnRelativeId = own2;
+      },
+  };
+  for (size_t c = 0; c < filters.size(); ++c) {
+    SCOPED_TRACE(c);
+    ListFilters f = Filters();
+    filters[c](f);
+    RelativeReader probed(f, nullptr);
+    probed.SetLinks(RelativeReader::Links::Probe);
+    std::vector<LinkRow> expected;
+    while (NextInto(probed, expected, std::numeric_limits<size_t>::max())) {
+    }
+    ASSERT_FALSE(probed.Failed());
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(text(LoadRelatives(f, nullptr).Rows), text(expected));
+    // The default: the first part probed, the rest joined, from parts that
+    // end inside runs of ties.
+    for (size_t part : {size_t(1), size_t(7), size_t(60)}) {
+      RelativeReader reader(f, nullptr);
+      std::vector<LinkRow> rows;
+      while (NextInto(reader, rows, part)) {
+      }
+      EXPECT_FALSE(reader.Failed());
+      EXPECT_EQ(text(rows), text(expected)) << part;
+    }
+  }
 }
 
 TEST_F(RelativeListDataTest, DuplicateNamesUseTheStoredNameAndRunLast) {

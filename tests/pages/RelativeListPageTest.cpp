@@ -273,8 +273,8 @@ TEST_F(RelativeListPageTest, WheelAndProcessingKeepTheFiltersQuiet) {
 TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay) {
   {
     Transaction t(*Db());
-    for (int i = 0; i < 700; ++i)
-      Rel({.name = QString("R%1").arg(i, 3, 10, QChar('0')), .cms = 30.0 + i / 10.0, .side = i % 2 ? "M" : "P"});
+    for (int i = 0; i < 2000; ++i)
+      Rel({.name = QString("R%1").arg(i, 3, 10, QChar('0')), .cms = 30.0 + i / 50.0, .side = i % 2 ? "M" : "P"});
     ASSERT_TRUE(t.Commit());
   }
   ChooseSource("All Sources");
@@ -282,8 +282,9 @@ TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay)
   ASSERT_TRUE(page->Filling());
   const int first = list->RowCount();
   EXPECT_GT(first, 0);
-  EXPECT_LT(first, 701);
-  EXPECT_TRUE(page->FillNextPart());
+  EXPECT_LT(first, 2001);
+  // The next part may only read the links the rest is joined with.
+  for (int i = 0; i < 3 && list->RowCount() == first; ++i) EXPECT_TRUE(page->FillNextPart());
   EXPECT_GT(list->RowCount(), first);
   ASSERT_TRUE(page->Filling());
   // Meanwhile the status line says how far the list has come.
@@ -303,15 +304,15 @@ TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay)
   f.Maternal = false;
   QStringList expected;
   for (const LinkRow& row : LoadRelatives(f, nullptr).Rows) expected << row.RelativeName;
-  ASSERT_EQ(expected.size(), 351);  // the profile's own relative and the 350 paternal ones
+  ASSERT_EQ(expected.size(), 1001);  // the profile's own relative and the 1,000 paternal ones
   EXPECT_EQ(Column(ColRelative), expected);
-  EXPECT_EQ(Status(), "351 Relatives Listed");
+  EXPECT_EQ(Status(), "1001 Relatives Listed");
   // The event loop alone brings a fill to its end.
   page->btnMaternal()->setChecked(true);
   ASSERT_TRUE(page->Filling());
   for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
   EXPECT_FALSE(page->Filling());
-  EXPECT_EQ(list->RowCount(), 701);
+  EXPECT_EQ(list->RowCount(), 2001);
 }
 
 TEST_F(RelativeListPageTest, GroupListAndRecentAdds) {
