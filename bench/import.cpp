@@ -50,6 +50,7 @@
 #include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
+#include "import/engine/ImportTransaction.h"
 #include "import/task/ImportTask.h"
 #include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
@@ -121,6 +122,25 @@ double ThreadCpuSeconds() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// A connection's page-cache counters since the last Take (the used bytes
+// as they stand).
+struct CacheCounts {
+  long long hit = 0, miss = 0, write = 0, used = 0;
+  static CacheCounts Take(sqlite3* db) {
+    CacheCounts c;
+    int cur = 0, hi = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &cur, &hi, 1);
+    c.hit = cur;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &cur, &hi, 1);
+    c.miss = cur;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &cur, &hi, 1);
+    c.write = cur;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &cur, &hi, 0);
+    c.used = cur;
+    return c;
+  }
+};
+
 // TARNWICK_BENCH_PHASES=1 prints, for each commit of an import, the wall and
 // CPU time since the previous one split into the chunk's totals statements,
 // the COMMIT itself (without the checkpoint that follows it) and the rest,
@@ -137,6 +157,7 @@ struct CommitPhases {
   int commits = 0;
   static bool IsTotals(const char* sql) {
     return std::strncmp(sql, "SELECT ProfileToMatches.RelativeId", 34) == 0 || std::strstr(sql, "ICWs") ||
+           std::strstr(sql, "FROM ProfileToMatches WHERE Id >") || std::strstr(sql, "FROM Matches WHERE Id IN") ||
            std::strstr(sql, "ChunkRelatives") || std::strstr(sql, "ChunkTotals");
   }
   static int Hit(unsigned kind, void* self, void* stmt, void* x) {
@@ -151,11 +172,12 @@ struct CommitPhases {
     const double wall = *static_cast<sqlite3_int64*>(x) / 1e9, cpu = ThreadCpuSeconds() - me->stmtCpu;
     if (std::strcmp(sql, "COMMIT") == 0) {
       const double allWall = me->sinceCommit.nsecsElapsed() / 1e9, allCpu = ThreadCpuSeconds() - me->cpuAtCommit;
+      const CacheCounts c = CacheCounts::Take(sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt)));
       std::printf(
           "commit %2d: %6.2f s wall %6.2f cpu | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
-          "wal %6.1f MB\n",
+          "wal %6.1f MB | cache hit %lld miss %lld write %lld used %.0f MB\n",
           ++me->commits, allWall, allCpu, me->totals.wall, me->totals.cpu, wall, cpu,
-          QFileInfo(me->walPath).size() / 1e6);
+          QFileInfo(me->walPath).size() / 1e6, c.hit, c.miss, c.write, c.used / 1e6);
       me->totals = {};
       me->sinceCommit.restart();
       me->cpuAtCommit = ThreadCpuSeconds();
@@ -366,6 +388,8 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
     times.Print(qPrintable(t->DatabaseTable));
   } else if (kPhases) {
     phases.Remove();
+    std::printf("%s: %.1f s in all, %.1f s of them after the last line\n", qPrintable(t->DatabaseTable),
+                timer.nsecsElapsed() / 1e9, endSeconds);
   } else {
     sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
   }
@@ -407,6 +431,7 @@ double PlainSegments(const Setup& s) {
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
+  if (kPhases) CacheCounts::Take(db.Handle());
   db.Begin();
   for (const SyntheticSegment& g : s.segments) {
     seg.Reset();
@@ -417,6 +442,11 @@ double PlainSegments(const Setup& s) {
     link.Reset();
     link.BindAll({profileOf.value(g.RelativeId1, -1), id, g.RelativeId2});
     link.Execute();
+  }
+  if (kPhases) {
+    const CacheCounts c = CacheCounts::Take(db.Handle());
+    std::printf("plain segments (%s) lines: %.2f s, cache hit %lld miss %lld write %lld used %.0f MB\n",
+                gPlainWal ? "wal" : "truncate", timer.nsecsElapsed() / 1e9, c.hit, c.miss, c.write, c.used / 1e6);
   }
   db.Commit();
   EndJournalMode();
@@ -564,6 +594,10 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     App().Options->ImportXCMS = 0;
     App().Options->ImportSNPs = 0;
     SegmentWriter::ReusePairRows = !kFresh;
+    // TARNWICK_BENCH_CHUNK_LINES=<n> bounds a chunk at n lines instead, for
+    // comparing chunk sizes in alternating runs.
+    if (const qint64 lines = qEnvironmentVariableIntValue("TARNWICK_BENCH_CHUNK_LINES"); lines > 0)
+      ImportTransaction::MaxLines = lines;
     const QString segFile = s.dir.filePath("segments.csv");
     const QString relFile = s.dir.filePath("relatives.csv");
     if (!SyntheticImportFile::WriteCsv(segFile, SyntheticImportFile::kSegmentHeader, s.segmentLines) ||

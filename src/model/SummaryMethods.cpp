@@ -1,8 +1,10 @@
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPair>
 #include <QVector>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 #include "common/FileMethods.h"
@@ -357,6 +359,176 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
     from += ids.size();
   }
   tx.Commit();
+}
+
+// ------------------------------------------------------- PairTotalsPass
+
+namespace {
+
+// The links read per statement, and the segments.
+constexpr int kPassLinks = 4096;
+constexpr int kPassSegments = 500;
+// A pair read apart costs a few scattered page reads per link; a link read
+// in rowid order, a small part of one.
+constexpr qint64 kPassLinksPerPair = 256;
+
+}  // namespace
+
+struct PairTotalsPass::State {
+  enum class Phase { Links, Segments, Writes, Ended };
+  Phase phase = Phase::Links;
+  const void* handle = nullptr;
+  QHash<qint64, qint64> ownRelative;
+  QVector<QPair<qint64, qint64>> pairs;  // (relative, profile), in that order
+  QHash<QPair<qint64, qint64>, int> pairAt;
+  struct Link {
+    int pair;
+    qint64 matchId;
+    bool joins;  // an integer id, which alone meets a segment's
+  };
+  std::vector<Link> links;  // in rowid order
+  qint64 lastLink = 0;
+  bool firstWindow = true;
+  struct Segment {
+    qint64 chr = 0;
+    double cms = 0;
+    qint64 source = 0;
+  };
+  std::vector<qint64> matchIds;  // sorted, each once
+  size_t nextMatch = 0;
+  QHash<qint64, Segment> segments;
+  std::vector<ProfileTotals> totals;  // by pair; profileId < 0: no link
+  qsizetype nextWrite = 0;
+
+  void Fail(Database& db) {
+    FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
+    phase = Phase::Ended;
+  }
+  void ReadLinks(Database& db, const QElapsedTimer& t, qint64 nanos);
+  void ReadSegments(Database& db, const QElapsedTimer& t, qint64 nanos);
+  void Sum();
+  void Write(const QElapsedTimer& t, qint64 nanos);
+};
+
+void PairTotalsPass::State::ReadLinks(Database& db, const QElapsedTimer& t, qint64 nanos) {
+  // Ids of another type never equal a bound integer, as in the pair reads.
+  Statement st = db.Prepare(
+      QStringLiteral("SELECT Id, RelativeId, ProfileId, MatchId, typeof(MatchId) = 'integer' FROM ProfileToMatches "
+                     "WHERE Id > ? AND typeof(RelativeId) = 'integer' AND typeof(ProfileId) = 'integer' "
+                     "ORDER BY Id LIMIT %1")
+          .arg(kPassLinks));
+  if (!st.IsValid()) return Fail(db);
+  // At least one window a step, however short the step.
+  do {
+    st.Reset();
+    st.Bind(1, firstWindow ? std::numeric_limits<qint64>::min() : lastLink);
+    int n = 0;
+    while (st.Next()) {
+      ++n;
+      lastLink = st.Int(0);
+      const auto at = pairAt.constFind({st.Int(1), st.Int(2)});
+      if (at != pairAt.constEnd()) links.push_back({at.value(), st.Int(3), st.Int(4) != 0});
+    }
+    if (st.Failed()) return Fail(db);
+    firstWindow = false;
+    if (n < kPassLinks) {
+      for (const Link& l : links)
+        if (l.joins) matchIds.push_back(l.matchId);
+      std::sort(matchIds.begin(), matchIds.end());
+      matchIds.erase(std::unique(matchIds.begin(), matchIds.end()), matchIds.end());
+      phase = Phase::Segments;
+      return;
+    }
+  } while (t.nsecsElapsed() < nanos);
+}
+
+void PairTotalsPass::State::ReadSegments(Database& db, const QElapsedTimer& t, qint64 nanos) {
+  QString marks = QStringLiteral("?");
+  for (int i = 1; i < kPassSegments; ++i) marks += QStringLiteral(",?");
+  Statement st = db.Prepare(QStringLiteral("SELECT Id, Chr, cMs, MatchSource FROM Matches WHERE Id IN (") + marks +
+                            QLatin1Char(')'));
+  if (!st.IsValid()) return Fail(db);
+  for (bool first = true; nextMatch < matchIds.size() && (first || t.nsecsElapsed() < nanos); first = false) {
+    const size_t n = std::min<size_t>(kPassSegments, matchIds.size() - nextMatch);
+    st.Reset();
+    // A smaller group repeats its last id (IN takes each value once).
+    for (int i = 0; i < kPassSegments; ++i)
+      st.Bind(i + 1, matchIds[nextMatch + std::min<size_t>(static_cast<size_t>(i), n - 1)]);
+    while (st.Next()) segments.insert(st.Int(0), {st.Int(1), st.Double(2), st.Int(3)});
+    if (st.Failed()) return Fail(db);
+    nextMatch += n;
+  }
+  if (nextMatch >= matchIds.size()) {
+    Sum();
+    phase = Phase::Writes;
+  }
+}
+
+void PairTotalsPass::State::Sum() {
+  // Each pair's links in rowid order, as the pair reads sum them.
+  totals.assign(static_cast<size_t>(pairs.size()), ProfileTotals{});
+  for (const Link& l : links) {
+    ProfileTotals& g = totals[static_cast<size_t>(l.pair)];
+    const Segment m = l.joins ? segments.value(l.matchId) : Segment{};
+    if (g.profileId < 0) g.Start(pairs[l.pair].first, pairs[l.pair].second, m.chr, m.cms, m.source);
+    else g.Add(m.chr, m.cms, m.source);
+  }
+  links = {};
+  segments.clear();
+  matchIds = {};
+}
+
+void PairTotalsPass::State::Write(const QElapsedTimer& t, qint64 nanos) {
+  for (const qsizetype from = nextWrite; nextWrite < pairs.size(); ++nextWrite) {
+    if (nextWrite > from && nextWrite % 64 == 0 && t.nsecsElapsed() >= nanos) return;
+    const ProfileTotals& g = totals[static_cast<size_t>(nextWrite)];
+    if (g.profileId >= 0) g.Write(ownRelative);
+  }
+  phase = Phase::Ended;
+}
+
+PairTotalsPass::PairTotalsPass(const QVector<QPair<qint64, qint64>>& pairs) : s_(std::make_unique<State>()) {
+  s_->pairs = pairs;
+  std::sort(s_->pairs.begin(), s_->pairs.end());
+  s_->pairs.erase(std::unique(s_->pairs.begin(), s_->pairs.end()), s_->pairs.end());
+  for (int i = 0; i < s_->pairs.size(); ++i) s_->pairAt.insert(s_->pairs[i], i);
+  if (s_->pairs.isEmpty() || !CanSummarize()) {
+    s_->phase = State::Phase::Ended;
+    return;
+  }
+  s_->handle = Db()->Handle();
+  s_->ownRelative = ProfileOwnRelatives();
+}
+
+PairTotalsPass::~PairTotalsPass() = default;
+
+bool PairTotalsPass::Step(qint64 nanos) {
+  State& s = *s_;
+  if (s.phase == State::Phase::Ended) return true;
+  // The connection it began on only.
+  Database* db = OpenDb();
+  if (!db || db->Handle() != s.handle) {
+    s.phase = State::Phase::Ended;
+    return true;
+  }
+  QElapsedTimer t;
+  t.start();
+  CallTransaction tx(*db);
+  // The phase it finds always moves on; the next ones while time is left.
+  const State::Phase found = s.phase;
+  if (s.phase == State::Phase::Links) s.ReadLinks(*db, t, nanos);
+  if (s.phase == State::Phase::Segments && (found == s.phase || t.nsecsElapsed() < nanos))
+    s.ReadSegments(*db, t, nanos);
+  if (s.phase == State::Phase::Writes && (found == s.phase || t.nsecsElapsed() < nanos)) s.Write(t, nanos);
+  tx.Commit();
+  return s.phase == State::Phase::Ended;
+}
+
+bool PairTotalsPass::Suits(qsizetype pairs) {
+  if (pairs <= 0 || !CanSummarize()) return false;
+  RowSetPtr rs = GetData(QStringLiteral("SELECT max(Id) FROM ProfileToMatches"));
+  const qint64 links = rs ? rs->ColumnAt(0).IntegerValue() : 0;
+  return links > 0 && static_cast<qint64>(pairs) * kPassLinksPerPair >= links;
 }
 
 }  // namespace ICWMethods

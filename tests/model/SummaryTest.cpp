@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SegmentFixture.h"
 #include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
@@ -243,7 +245,8 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   ids.push_back(own);
   // Enough relatives to fill more than two groups of bound ids.
   ASSERT_TRUE(Db()->Begin());
-  for (int i = 0; i < 1100; ++i) {
+  // Enough links to fill more than one window of the pass.
+  for (int i = 0; i < 3500; ++i) {
     const qint64 r = Relative(QStringLiteral("R%1").arg(i));
     linked(i % 3 ? profile : profile2, i % 3 ? own : own2, r, 1 + i % 23, 5 + i % 7, i % 4);
     if (i % 5 == 0) linked(profile, own, r, 2, 3.5, 2);
@@ -261,13 +264,35 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   ASSERT_TRUE(Db()->Rollback());
   ASSERT_EQ(IcwRows(*Db()), before);
 
+  // Each profile's pairs, the gone one's too, for the pass.
+  QVector<QPair<qint64, qint64>> pairs;
+  for (const qint64 id : ids)
+    for (const qint64 p : {profile, profile2, profile + 1000}) pairs.push_back({id, p});
+  const std::function<void()> forms[] = {
+      [&] { ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end())); },
+      // The pass in the shortest steps it takes, inside a caller's transaction.
+      [&] {
+        ICWMethods::PairTotalsPass pass(pairs);
+        int steps = 0;
+        while (!pass.Step(1)) ++steps;
+        EXPECT_GT(steps, 3);
+      },
+  };
+  for (size_t form = 0; form < std::size(forms); ++form) {
+    SCOPED_TRACE(form);
+    ASSERT_TRUE(Db()->Begin());
+    forms[form]();
+    EXPECT_EQ(Db()->TransactionDepth(), 1);
+    EXPECT_EQ(IcwRows(*Db()), perRelative);
+    ASSERT_TRUE(Db()->Rollback());
+  }
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
   EXPECT_EQ(Db()->TransactionDepth(), 0);
   const QStringList batch = IcwRows(*Db());
   EXPECT_EQ(batch, perRelative);
   // The fixture reaches what it is meant to: a pair per relative and profile
   // seen, the untouched row, and the overwritten one.
-  EXPECT_GT(batch.size(), 1100 + 4);
+  EXPECT_GT(batch.size(), 3500 + 4);
   EXPECT_EQ(Stored(none, own)[0], 40.0);
   EXPECT_EQ(Stored(both, own), (Values{17.25, 3, 25}));
   EXPECT_EQ(Stored(odd, own2), (Values{6, 2, 6}));

@@ -95,6 +95,7 @@ void ImportTask::ImportData_Run() {
   DropAhead();
   finishIds_.clear();
   finishPairs_.clear();
+  finishPass_.reset();
   finishIndex_ = 0;
   engine_.ChangedTotals.clear();
   summed_.clear();
@@ -283,6 +284,10 @@ void ImportTask::EnterFinishUp() {
     // one pass over all its relatives would leave it.
     finishPairs_ = TakeChanged();
     finishPairs_ += UnsummedPairs();
+    if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
+      finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
+      finishPairs_.clear();
+    }
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -395,6 +400,7 @@ void ImportTask::CommitFailed() {
   fileOpen_ = false;
   engine_.rIds.clear();
   engine_.ChangedTotals.clear();
+  finishPass_.reset();
   phase_ = Phase::Ended;
 }
 
@@ -542,6 +548,12 @@ QString ImportTask::Mod23andMe(const QString& line) const {
 void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
   const qint64 kind = engine_.ImportType;
   if (kind == SegmentLines) {
+    if (finishPass_) {
+      if (StopDue()) aborted_ = true;
+      const qint64 left = kSliceMillis * 1000000 - slice.nsecsElapsed();
+      if (left > 0 && finishPass_->Step(left)) finishPass_.reset();
+      if (finishPass_) return;
+    }
     while (finishIndex_ < finishPairs_.size() && slice.elapsed() < kSliceMillis) {
       // The totals are finished even after a stop; the import still ends aborted.
       if (StopDue()) aborted_ = true;

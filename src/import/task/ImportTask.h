@@ -24,6 +24,7 @@
 #include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
 #include "import/engine/ImportTransaction.h"
+#include "model/SummaryMethods.h"
 
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
@@ -140,6 +141,8 @@ class ImportTask : public CooperativeTask {
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
   QVector<QPair<qint64, qint64>> finishPairs_;
+  // The end's totals in one pass, where they are many.
+  std::unique_ptr<ICWMethods::PairTotalsPass> finishPass_;
   QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change
   bool closing_ = false;                // the chunk is due: totals, then the commit
   QVector<QPair<qint64, qint64>> closingPairs_;
