@@ -882,6 +882,36 @@ class Session {
         [&] { return page->LastMenuResult != RelativeListContainer::MenuResult::Running; });
   }
 
+  // A filter of the relative list's menu that reads every link of the
+  // project, from the "All Sources" list with its first row current, timed
+  // to the end of the fill it starts. Its cost grows with the links read,
+  // not with the rows it finds. For "same Email" every relative gets one of
+  // 500 addresses first, so that a tenth of a per cent of them share each.
+  void MenuFilter(const QString& caption) {
+    if (!Fresh()) return;
+    if (caption.contains(QStringLiteral("Email")))
+      Db()->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
+    MainFrame* frame = Frame();
+    frame->SelectPage(Page::RelativeList);
+    RelativeListContainer* page = frame->DetailedList();
+    Choose(page->SourceList(), QStringLiteral("All Sources"));
+    Until([&] { return !page->Processing; });
+    ui::ListBox& list = *page->RelativeListBox();
+    Until([&] { return !page->Filling(); });
+    const qint64 links =
+        Db()->Select(QStringLiteral("SELECT count(*) FROM ProfileToRelative"))->ColumnAt(0).IntegerValue();
+    list.clearSelection();
+    list.SetSelected(0, true);
+    Action(
+        QStringLiteral("\"%1\" over %2 links").arg(caption).arg(links), [&] { page->ContextualMenuAction(caption); },
+        [&] { return !page->Filling(); },
+        [&] {
+          return QStringLiteral("%1 rows listed, %2 us per link")
+              .arg(list.RowCount())
+              .arg(lastWallMs_ * 1000.0 / static_cast<double>(std::max<qint64>(links, 1)), 0, 'f', 2);
+        });
+  }
+
   static void Choose(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
   // The search icon's window, "Search Surnames" for text in the current
@@ -1456,6 +1486,8 @@ void RunActions(const QString& project, const QString& work) {
     s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
     s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
     s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+    s.MenuFilter(QStringLiteral("Show Relatives with same Email"));
+    s.MenuFilter(QStringLiteral("Show Relatives having Identical Names"));
   }
 
   if (Wanted("clicks")) {

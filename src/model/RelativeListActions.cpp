@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/TextUtilities.h"
+#include "core/IdChunks.h"
 #include "core/ProjectDatabase.h"
 #include "model/RelativeListActionSupport.h"
 #include "model/RelativeMethods.h"
@@ -175,27 +176,101 @@ bool LinkWindowReader::Part(size_t windows) {
 
 namespace {
 
-// Bound to the address, then the window.
+// Bound to the address, then the window of relatives.
 const QString kSameEmailSql = QStringLiteral(
-    "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
-    "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' AND p.Id > ? AND p.Id <= ? ORDER BY p.Id");
+    "SELECT Id FROM Relatives WHERE lower(ContactEmail) LIKE lower(?) ESCAPE '\\' AND Id > ? AND Id <= ?");
+// The found relatives' links, by the chunk's ids.
+const QString kFoundLinksSql = QStringLiteral("SELECT Id, RelativeId FROM ProfileToRelative WHERE RelativeId IN (%1)");
 
 // One pass per address.
-std::vector<Params> AddressPasses(const QString& email) {
-  std::vector<Params> passes;
+std::vector<QString> AddressPasses(const QString& email) {
+  std::vector<QString> passes;
   for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (!address.trimmed().isEmpty()) passes.push_back({EscapeLike(address)});
+    if (!address.trimmed().isEmpty()) passes.push_back(EscapeLike(address));
   return passes;
+}
+
+// Relatives' smallest and largest id, unset without relatives; false after
+// a failed read (reported).
+bool RelativeIdBounds(Database& db, std::optional<std::pair<qint64, qint64>>& bounds) {
+  bounds.reset();
+  Statement lo = db.Prepare(QStringLiteral("SELECT min(Id) FROM Relatives"));
+  Statement hi = db.Prepare(QStringLiteral("SELECT max(Id) FROM Relatives"));
+  if (!lo.IsValid() || !hi.IsValid() || !lo.Next() || !hi.Next()) {
+    Report(db);
+    return false;
+  }
+  if (!lo.ColumnValue(0).isNull() && !hi.ColumnValue(0).isNull()) bounds.emplace(lo.Int(0), hi.Int(0));
+  return true;
 }
 
 }  // namespace
 
 SameEmailReader::SameEmailReader(qint64 relativeId, const QString& email)
-    : LinkWindowReader(kSameEmailSql, AddressPasses(email)) {
+    : LinkWindowReader(QString(), {}), addresses_(AddressPasses(email)) {
   if (!email.isEmpty()) Find(relativeId);
+  finished_ = addresses_.empty();
 }
 
-void SameEmailReader::Judge(const Statement& row) { Find(row.Int(0)); }
+void SameEmailReader::Judge(const Statement& row) { matches_.push_back(row.Int(0)); }
+
+bool SameEmailReader::Open() {
+  opened_ = true;
+  std::optional<std::pair<qint64, qint64>> bounds;
+  if (!RelativeIdBounds(*Db(), bounds)) {
+    Fail();
+    return false;
+  }
+  if (!bounds) return false;  // no relatives: nobody
+  low_ = lo_ = bounds->first - 1;
+  max_ = bounds->second;
+  return true;
+}
+
+bool SameEmailReader::Part(size_t windows) {
+  if (!opened_ && !Open()) {
+    finished_ = true;
+    return false;
+  }
+  for (size_t i = 0; i < std::max<size_t>(windows, 1) && !finished_; ++i)
+    if (!Step()) {
+      Report(*Db());
+      Fail();
+      finished_ = true;
+      return false;
+    }
+  return !finished_;
+}
+
+bool SameEmailReader::Step() {
+  Database& db = *Db();
+  if (lo_ < max_) {
+    QElapsedTimer took;
+    took.start();
+    const qint64 width = static_cast<qint64>(width_.Size());
+    const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
+    const bool ok = Read(db, kSameEmailSql, {addresses_[pass_], lo_, hi}, [&](const Statement& st) { Judge(st); });
+    width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+    lo_ = hi;
+    return ok;
+  }
+  if (linked_ < matches_.size()) {
+    const size_t n = std::min(IdChunks::kIdsPerStatement, matches_.size() - linked_);
+    const qint64* from = matches_.data() + linked_;
+    linked_ += n;
+    return IdChunks::ForEach(db, from, from + n, kFoundLinksSql, {},
+                             [&](Statement& st) { links_.emplace_back(st.Int(0), st.Int(1)); });
+  }
+  // The pass's relatives in the order of their links.
+  std::sort(links_.begin(), links_.end());
+  for (const auto& link : links_) Find(link.second);
+  links_.clear();
+  matches_.clear();
+  linked_ = 0;
+  lo_ = low_;
+  if (++pass_ >= addresses_.size()) finished_ = true;
+  return true;
+}
 
 std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId, bool* failed) {
   // Read by id: the profile may have far more links than the ids name.

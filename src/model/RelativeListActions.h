@@ -204,6 +204,9 @@ class LinkWindowReader : public PartReader {
   // The relative is found (again: nothing changes).
   void Find(qint64 relativeId);
 
+  // The windows' width, sized from the time the last took.
+  ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
+
  private:
   bool Part(size_t windows) override;
   bool Exhausted() const override { return done_; }
@@ -215,22 +218,38 @@ class LinkWindowReader : public PartReader {
   size_t pass_ = 0;
   qint64 lo_ = 0, low_ = 0, max_ = 0;
   bool opened_ = false, done_ = false;
-  ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QSet<qint64> seen_;
   std::vector<qint64> ids_;
 };
 
 // The relative first, then every relative (of any profile) whose contact
 // e-mail equals one of the relative's addresses (split at ";"), ignoring
-// letter case; each once, the ids so far the whole read's first ones, in
-// its order. None when the relative has no e-mail. One pass per address; a
-// window that cannot read ends the read with what was found.
+// letter case, in the order of their links; each once, the ids so far the
+// whole read's first ones, in its order. None when the relative has no
+// e-mail. One pass per address: the relatives a window of their own ids at
+// a time, in the table's order (joined to every link, the rows were read
+// in an order unrelated to theirs), then the links of those found, a chunk
+// of them a part. A window that cannot read ends the read with what was
+// found.
 class SameEmailReader : public LinkWindowReader {
  public:
   SameEmailReader(qint64 relativeId, const QString& email);
 
  private:
   void Judge(const Statement& row) override;
+  bool Part(size_t windows) override;
+  bool Exhausted() const override { return finished_; }
+  bool Open();
+  // One window of the relatives, one chunk of their links, or the pass's end.
+  bool Step();
+
+  std::vector<QString> addresses_;
+  size_t pass_ = 0;
+  qint64 lo_ = 0, low_ = 0, max_ = 0;
+  bool opened_ = false, finished_ = false;
+  std::vector<qint64> matches_;                   // the pass's relatives
+  size_t linked_ = 0;                             // of them, those whose links are read
+  std::vector<std::pair<qint64, qint64>> links_;  // their links: id, relative
 };
 
 // The profile's links of the ids, the first per relative, in the order of

@@ -332,14 +332,19 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   }
   ASSERT_GT(WholeReads::SameEmail(me, "a@x.com;B@y.com").size(), 20u);
 
-  // A window is a range of the links' keys, read in their order.
-  RowSetPtr plan = Db()->Select(
-      "EXPLAIN QUERY PLAN SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
-      "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' AND p.Id > ? AND p.Id <= ? ORDER BY p.Id",
-      {"a@x.com", 0, 10});
-  ASSERT_TRUE(plan && !plan->IsEmpty());
-  EXPECT_TRUE(plan->At(0, plan->ColumnIndex("detail")).StringValue().contains("rowid>? AND rowid<?"))
-      << plan->At(0, plan->ColumnIndex("detail")).StringValue().toStdString();
+  // A window is a range of the relatives' keys; their links are found by
+  // the relative, not by a scan of every link.
+  const std::pair<const char*, Params> reads[] = {
+      {"EXPLAIN QUERY PLAN SELECT Id FROM Relatives WHERE lower(ContactEmail) LIKE lower(?) ESCAPE '\\' AND Id > ? "
+       "AND Id <= ?",
+       {"a@x.com", 0, 10}},
+      {"EXPLAIN QUERY PLAN SELECT Id, RelativeId FROM ProfileToRelative WHERE RelativeId IN (?, ?)", {me, twice}}};
+  for (const auto& [sql, params] : reads) {
+    RowSetPtr plan = Db()->Select(sql, params);
+    ASSERT_TRUE(plan && !plan->IsEmpty()) << sql;
+    const QString detail = plan->At(0, plan->ColumnIndex("detail")).StringValue();
+    EXPECT_TRUE(detail.contains("rowid>? AND rowid<?") || detail.contains("RelativeId=?")) << detail.toStdString();
+  }
 
   // A window that cannot read is said once, and the read ends.
   ASSERT_TRUE(Db()->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));

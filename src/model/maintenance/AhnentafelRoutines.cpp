@@ -67,9 +67,11 @@ const QString kSeqOneCount = QStringLiteral("SELECT count(*) FROM Ahnentafels WH
 std::unique_ptr<MaintenanceRoutine> MakeLock(bool locked) {
   return std::make_unique<CountThenUpdate>(
       kSeqOneCount, QStringLiteral("Relatives"),
-      QStringLiteral("UPDATE Relatives SET AhnentafelLocked = ? WHERE EXISTS "
-                     "(SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = Relatives.Id AND a.Seq = 1) "
-                     "AND Id > ? AND Id <= ?"),
+      // The window's trees from the index of Seq 1 rows, each relative found
+      // by its key: a probe of that index for every relative in the window
+      // took twice the plain statement's time.
+      QStringLiteral("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id IN "
+                     "(SELECT RelativeId FROM Ahnentafels WHERE Seq = 1 AND RelativeId > ? AND RelativeId <= ?)"),
       Params{locked});
 }
 

@@ -113,14 +113,12 @@ void MaintenanceRunner::BeginRun() {
     qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
     if (CacheKiB > 0 && kib < CacheKiB && Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
       cacheBefore_ = QString::number(now);
+      cacheBeforeBytes_ = kib * 1024;
       kib = CacheKiB;
     }
     cacheBytes_ = kib * 1024;
     pageBytes_ = std::max<qint64>(page->ColumnAt(0).IntegerValue(), 512);
   }
-  RowSetPtr mode = Db()->Select(QStringLiteral("PRAGMA journal_mode"));
-  wal_ = mode && !mode->IsEmpty() &&
-         mode->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
   // Each cached page carries a header of a few hundred bytes besides its data.
   dirt_.Begin(Counters(), cacheBytes_ / (pageBytes_ + 256));
   sinceFlush_.start();
@@ -156,18 +154,17 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
 
 void DirtGauge::Begin(const PageCounters& now, qint64 cachePages) {
   last_ = now;
-  perChange_ = -1;
+  perChange_ = kFirstPagesPerChange;
   budget_ = std::max<qint64>(cachePages * 4 / 5, 1);
 }
 
 qint64 DirtGauge::Dirt(const PageCounters& now) const {
   const qint64 changes = now.Changes - last_.Changes;
   if (changes <= 0) return 0;
-  const qint64 journaled = now.Journaled >= 0 && last_.Journaled >= 0 ? now.Journaled - last_.Journaled : 0;
-  // Without a journal to show the first pages, a guess on the safe side
-  // until a flush has shown the pages per row.
-  const double perChange = perChange_ >= 0 ? perChange_ : (now.Journaled < 0 ? kFirstPagesPerChange : 0);
-  return std::max(journaled, static_cast<qint64>(std::ceil(perChange * static_cast<double>(changes))));
+  const auto judged = static_cast<qint64>(std::ceil(perChange_ * static_cast<double>(changes)));
+  // A changed page stays in the cache until it is written: a cache that
+  // holds fewer pages (a file smaller than it) has fewer changed.
+  return now.Cached >= 0 ? std::min(judged, now.Cached) : judged;
 }
 
 qint64 DirtGauge::Room(const PageCounters& now) const {
@@ -184,20 +181,19 @@ void DirtGauge::Flushed(const PageCounters& before, const PageCounters& after) {
 
 PageCounters MaintenanceRunner::Counters() const {
   if (ReadPageCounters) return ReadPageCounters();
+  // Read from the connection's memory only: the rollback journal's size
+  // would show the pages first changed, but each read of it is a stat of
+  // the journal on the window's thread, before and after every chunk, and
+  // behind a busy disk one took seconds. The gauge judges those pages from
+  // the pages per row its flushes wrote.
   sqlite3* db = Db()->Handle();
   PageCounters c;
   int now = 0, highest = 0;
   if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) == SQLITE_OK) c.Written = now;
   c.Changes = sqlite3_total_changes(db);
-  if (!wal_) {
-    // A journal record is the page and 8 bytes; no journal yet is none.
-    sqlite3_file* journal = nullptr;
-    sqlite3_int64 size = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
-        !journal->pMethods || journal->pMethods->xFileSize(journal, &size) != SQLITE_OK)
-      size = 0;
-    c.Journaled = size / (pageBytes_ + 8);
-  }
+  // The cache's bytes include each page's header: divided by the page's
+  // size alone they count more pages than it holds, on the safe side.
+  if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &now, &highest, 0) == SQLITE_OK) c.Cached = now / pageBytes_;
   return c;
 }
 
@@ -239,15 +235,20 @@ void MaintenanceRunner::Close() {
   // that changed nothing has nothing to save or undo, and ends at once).
   const bool changed = Db()->TotalChanges() != changesAtBegin_;
   const QString cache = std::exchange(cacheBefore_, QString());
+  const qint64 cacheBytes = cacheBeforeBytes_;
   auto error = std::make_shared<DatabaseError>();
-  WorkerStatement::Work work = [discard, cache, error](Database& db) {
+  WorkerStatement::Work work = [discard, cache, cacheBytes, error](Database& db) {
     const bool ok = discard ? db.Rollback() : db.Commit();  // a failed commit has rolled back
     if (!ok) *error = db.LastError();
     if (!cache.isEmpty()) {
-      // Shrinking the cache frees the pages above it; the memory they took
-      // goes back to the system.
+      int used = 0, highest = 0;
+      if (sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) used = -1;
+      // Shrinking the cache frees the pages above it. Only a cache that grew
+      // past that size has memory to give back to the system: the walk of
+      // the heap that does it was half of a small routine's commit, and the
+      // pages below it stay cached for the reads after the run.
       db.Execute(QStringLiteral("PRAGMA cache_size = ") + cache);
-      db.ReleaseMemory();
+      if (used < 0 || used > cacheBytes) db.ReleaseMemory();
     }
     return ok;
   };

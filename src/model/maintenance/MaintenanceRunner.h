@@ -46,23 +46,21 @@ class MaintenanceRoutine {
   }
 };
 
-// What the connection shows of the pages a transaction has changed: the
-// pages it has written to the file, the pages its rollback journal holds
-// (each page changed for the first time in the transaction; -1 in WAL mode,
-// which journals nothing before the write) and the rows it has changed.
+// What the connection shows of the pages a transaction has changed, from
+// its memory alone: the pages it has written to the file, the rows it has
+// changed and the pages its cache holds, clean or changed (-1: not known).
 struct PageCounters {
   qint64 Written = 0;
-  qint64 Journaled = -1;
   qint64 Changes = 0;
+  qint64 Cached = -1;
 };
 
 // When a run's changed pages are written out. A page cache full of changed
 // pages writes one out for each page it reads, after a sync of the journal,
 // in the middle of a statement; clean pages are only given up. SQLite shows
-// no count of the changed pages, so they are judged: the pages the journal
-// took since the last flush, or the rows changed since then at the pages per
-// row the last flush wrote (a page changed again after a flush is not
-// journaled again), whichever is more. A flush is due once they reach four
+// no count of the changed pages, so they are judged: the rows changed since
+// the last flush at the pages per row the last flush wrote (before the
+// first, a guess on the safe side), and never more than the cache holds. A flush is due once they reach four
 // fifths of the cache, or at once when the connection wrote pages out
 // itself: a page changed again before the flush is written once, so the
 // fewer the flushes the fewer the writes of a run that changes pages in an
@@ -70,7 +68,7 @@ struct PageCounters {
 // reads and changes).
 class DirtGauge {
  public:
-  // Pages per changed row before a flush has shown it, without a journal.
+  // Pages per changed row before a flush has shown them.
   static constexpr qint64 kFirstPagesPerChange = 16;
 
   // The run's transaction begins with a page cache of cachePages.
@@ -85,7 +83,7 @@ class DirtGauge {
 
  private:
   PageCounters last_;  // after the last flush, or at the begin
-  double perChange_ = -1;
+  double perChange_ = kFirstPagesPerChange;
   qint64 budget_ = 0;
 };
 
@@ -229,14 +227,14 @@ class MaintenanceRunner : public CooperativeTask {
   QElapsedTimer commit_;
   bool inTransaction_ = false;
   qint64 changesAtBegin_ = 0;
-  QString cacheBefore_;  // the cache_size to set back, when it was raised
+  QString cacheBefore_;          // the cache_size to set back, when it was raised
+  qint64 cacheBeforeBytes_ = 0;  // its size in bytes
   bool failed_ = false;
   bool aborted_ = false;
   qint64 commitMillis_ = 0;
   qint64 cacheBytes_ = 0;  // the page cache's size while the run's transaction is open
   DirtGauge dirt_;
   QElapsedTimer sinceFlush_;
-  bool wal_ = false;
   qint64 pageBytes_ = 1024;
   int flushes_ = 0;
   bool flushed_ = false;  // the last slice was a flush

@@ -196,11 +196,9 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
 
 // The gauge over a cache of 100 pages (a flush is due at 80 changed pages).
 TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
-  const PageCounters journal{.Written = 7, .Journaled = 3, .Changes = 40};
-  const PageCounters wal{.Written = 7, .Journaled = -1, .Changes = 40};
+  const PageCounters begin{.Written = 7, .Changes = 40};
   struct Case {
     const char* what;
-    PageCounters begin;
     std::optional<std::pair<PageCounters, PageCounters>> flush;  // before and after it
     PageCounters now;
     qint64 dirt;
@@ -208,44 +206,30 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
   };
   const Case cases[] = {
       // Pages read fill the cache; nothing is changed, nothing is due.
-      {"clean reads", journal, {}, journal, 0, false},
-      {"a few pages journaled", journal, {}, {.Written = 7, .Journaled = 23, .Changes = 90}, 20, false},
-      {"four fifths of the cache journaled", journal, {}, {.Written = 7, .Journaled = 83, .Changes = 90}, 80, true},
-      // Rows changed on pages already changed: no new page.
-      {"the same pages again", journal, {}, {.Written = 7, .Journaled = 4, .Changes = 5000}, 1, false},
+      {"clean reads", {}, begin, 0, false},
+      // Before a flush has shown them, the pages per row start high.
+      {"four rows", {}, {.Written = 7, .Changes = 44}, 64, false},
+      {"five rows", {}, {.Written = 7, .Changes = 45}, 80, true},
+      // No more changed pages than the cache holds.
+      {"a cache of fewer pages", {}, {.Written = 7, .Changes = 45, .Cached = 30}, 30, false},
       // The connection wrote pages out itself: the cache is full of them.
-      {"a spill", journal, {}, {.Written = 8, .Journaled = 4, .Changes = 41}, 1, true},
-      // The flush wrote 30 pages for 60 rows: half a page a row, though the
-      // journal does not show pages changed again after the flush.
-      {"pages changed again after a flush",
-       journal,
-       std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
-                 PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
-       {.Written = 37, .Journaled = 33, .Changes = 260},
+      {"a spill", {}, {.Written = 8, .Changes = 41}, 16, true},
+      // The flush wrote 30 pages for 60 rows: half a page a row.
+      {"rows at the pages per row of the last flush",
+       std::pair{PageCounters{.Written = 7, .Changes = 100}, PageCounters{.Written = 37, .Changes = 100}},
+       {.Written = 37, .Changes = 260},
        80,
        true},
       {"fewer rows since that flush",
-       journal,
-       std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
-                 PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
-       {.Written = 37, .Journaled = 40, .Changes = 120},
+       std::pair{PageCounters{.Written = 7, .Changes = 100}, PageCounters{.Written = 37, .Changes = 100}},
+       {.Written = 37, .Changes = 120},
        10,
        false},
-      // Without a journal the pages per row start high, until a flush shows them.
-      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, false},
-      {"no journal, five rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 45}, 80, true},
-      {"no journal, after a flush",
-       wal,
-       std::pair{PageCounters{.Written = 7, .Journaled = -1, .Changes = 140},
-                 PageCounters{.Written = 57, .Journaled = -1, .Changes = 140}},
-       {.Written = 57, .Journaled = -1, .Changes = 300},
-       80,
-       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DirtGauge gauge;
-    gauge.Begin(c.begin, 100);
+    gauge.Begin(begin, 100);
     if (c.flush) gauge.Flushed(c.flush->first, c.flush->second);
     EXPECT_EQ(gauge.Dirt(c.now), c.dirt);
     EXPECT_EQ(gauge.Due(c.now), c.due);
@@ -295,15 +279,22 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
   EXPECT_EQ(Count("SELECT count(*) FROM Big"), 0);
 }
 
-// Through the seam: each item changes ten pages of its own, and the cache
-// of 64 KiB (51 pages) has room for some 40 before a flush. The first chunk shows the
-// pages per item; every chunk after it fits the room left, and a flush comes
-// whenever the room is used up.
+// Through the seam: each item changes ten pages of its own (a flush writes
+// them), and the cache of 64 KiB (51 pages) has room for some 40 before a
+// flush. The first flush shows the pages per item; every chunk after the
+// first fits the room left, and a flush comes whenever the room is used up.
 TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
   ASSERT_TRUE(Db()->Execute(QStringLiteral("PRAGMA cache_size = -64")));
   runner.FlushAfterMillis = 0;
-  qint64 items = 0;
-  runner.ReadPageCounters = [&] { return PageCounters{.Written = 0, .Journaled = items * 10, .Changes = items}; };
+  qint64 items = 0, flushedItems = 0;
+  int flushes = 0;
+  runner.ReadPageCounters = [&] {
+    if (runner.Flushes() != flushes) {
+      flushes = runner.Flushes();
+      flushedItems = items;
+    }
+    return PageCounters{.Written = flushedItems * 10, .Changes = items};
+  };
   std::vector<size_t> chunks;
   std::vector<int> flushesAt;
   Run(std::make_unique<MaintenanceRoutines::ChunkedWork>(60, [&](size_t, size_t n) {
