@@ -856,17 +856,23 @@ class Session {
     Row(name + QStringLiteral(": whole (%1 rows)").arg(fill.Rows()), std::max(fill.Whole(), fill.First()), pause, peak);
   }
 
-  // A bulk action of the relative list's menu on the first share of the
-  // "All Sources" rows (all of them at 1), run to its end step.
-  void Bulk(const QString& caption, double share) {
-    if (!Fresh()) return;
+  // The relative list with "All Sources" chosen and listed whole.
+  RelativeListContainer* AllSourcesListed() {
     MainFrame* frame = Frame();
     frame->SelectPage(Page::RelativeList);
     RelativeListContainer* page = frame->DetailedList();
     Choose(page->SourceList(), QStringLiteral("All Sources"));
     Until([&] { return !page->Processing; });
-    ui::ListBox& list = *page->RelativeListBox();
     Until([&] { return !page->Filling(); });
+    return page;
+  }
+
+  // A bulk action of the relative list's menu on the first share of the
+  // "All Sources" rows (all of them at 1), run to its end step.
+  void Bulk(const QString& caption, double share) {
+    if (!Fresh()) return;
+    RelativeListContainer* page = AllSourcesListed();
+    ui::ListBox& list = *page->RelativeListBox();
     const int rows = static_cast<int>(list.RowCount() * share);
     list.clearSelection();
     if (share >= 1) list.selectAll();
@@ -891,13 +897,8 @@ class Session {
     if (!Fresh()) return;
     if (caption.contains(QStringLiteral("Email")))
       Db()->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
-    MainFrame* frame = Frame();
-    frame->SelectPage(Page::RelativeList);
-    RelativeListContainer* page = frame->DetailedList();
-    Choose(page->SourceList(), QStringLiteral("All Sources"));
-    Until([&] { return !page->Processing; });
+    RelativeListContainer* page = AllSourcesListed();
     ui::ListBox& list = *page->RelativeListBox();
-    Until([&] { return !page->Filling(); });
     const qint64 links =
         Db()->Select(QStringLiteral("SELECT count(*) FROM ProfileToRelative"))->ColumnAt(0).IntegerValue();
     list.clearSelection();
