@@ -1,0 +1,196 @@
+// The relative page's writes made at once by a click (the status pop-up,
+// "Today's Date", the relative's deletion) in the real main window: while
+// a statement beside the window holds the connection they wait for it and
+// are stored without a word; while a maintenance routine holds its
+// transaction open they are refused in plain words, so that the routine's
+// failure cannot take them back, and the page shows what is stored.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+
+#include "LoanBeside.h"
+#include "ShellFixture.h"
+#include "TestSupport.h"
+#include "model/RelativePageData.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
+
+namespace {
+
+// A routine that keeps its transaction open until told to fail.
+class HeldRoutine : public MaintenanceRoutine {
+ public:
+  explicit HeldRoutine(bool& fail) : fail_(fail) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
+    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
+  }
+
+ private:
+  bool& fail_;
+};
+
+const QString kOtherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
+
+class RelativeStatusMeetsALoanTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    const TestProfile p = AddTestProfile("Ann", "K1", 1);
+    relative = Add("Relatives", DatabaseRow()
+                                    .Set("RelativeName", "Bo Lee")
+                                    .Set("DataSource", 1)
+                                    .Set("Status", 0)
+                                    .Set("StatusDate", "2001-02-03"));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p.Id).Set("RelativeId", relative).Set("Side", "M"));
+    frame->LoadProfileNames();
+    App().Main().SwitchProfile(p.Id);
+    App().AppLoaded = true;
+    App().Options->AddStatusToNote = false;
+    window->show();
+    page = frame->RelativePage();
+    frame->SelectPage(Page::Relative);
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+    ASSERT_EQ(page->RelativeId, relative);
+    ASSERT_GE(page->btnStatusSelect->count(), 2);
+    stored = page->btnStatusSelect->currentIndex();
+    ASSERT_GE(stored, 0);
+    other = stored == 0 ? 1 : 0;
+    otherCode = page->btnStatusSelect->itemData(other).toLongLong();
+    messages->shown.clear();
+  }
+  QString Stored(const char* column) {
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select %1 from Relatives where Id = ?").arg(column), {relative});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("(none)");
+  }
+  // What the user does on the page, and what it leaves stored once done.
+  struct Click {
+    const char* name;
+    std::function<void(RelativeStatusMeetsALoanTest&)> act;
+    std::function<bool(RelativeStatusMeetsALoanTest&)> stored;
+  };
+  static std::vector<Click> Clicks() {
+    return {
+        {"status pop-up", [](auto& t) { t.page->btnStatusSelect->setCurrentIndex(t.other); },
+         [](auto& t) {
+           return t.Stored("Status") == QString::number(t.otherCode) &&
+                  t.Stored("StatusDate") == RelativePageData::TodaySql();
+         }},
+        {"Today's Date", [](auto& t) { EXPECT_TRUE(t.page->StatusDate_ContextualMenuAction("Today's Date")); },
+         [](auto& t) { return t.Stored("Status") == "0" && t.Stored("StatusDate") == RelativePageData::TodaySql(); }},
+    };
+  }
+
+  MessageRecorder messages;
+  qint64 relative = -1;
+  RelativeContainer* page = nullptr;
+  int stored = -1, other = -1;
+  qint64 otherCode = -1;
+};
+
+TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
+  for (const Click& click : Clicks()) {
+    SCOPED_TRACE(click.name);
+    ASSERT_TRUE(Db()->Execute("Update Relatives set Status = 0, StatusDate = '2001-02-03' where Id = ?", {relative}));
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_EQ(page->btnStatusSelect->currentIndex(), stored);
+    messages->shown.clear();
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      click.act(*this);
+      loan.Release();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(page->StatusDate->text(), RelativePageData::TodaySql());
+  }
+}
+
+TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfItIsLost) {
+  for (const Click& click : Clicks()) {
+    SCOPED_TRACE(click.name);
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    messages->shown.clear();
+    click.act(*this);
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    // The page shows what is stored, not what was refused.
+    EXPECT_EQ(page->btnStatusSelect->currentIndex(), stored);
+    EXPECT_EQ(page->StatusDate->text(), "2001/02/03");
+
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+    ASSERT_TRUE(runner->Failed());
+    EXPECT_EQ(Stored("StatusDate"), "2001-02-03");
+    EXPECT_EQ(Stored("Status"), "0");
+    // Once the routine has ended the same click is stored.
+    messages->shown.clear();
+    click.act(*this);
+    EXPECT_TRUE(click.stored(*this));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    ASSERT_TRUE(Db()->Execute("Update Relatives set Status = 0, StatusDate = '2001-02-03' where Id = ?", {relative}));
+    page->LoadRelativeRecord(relative, -1);
+  }
+}
+
+// The deletion's question comes only when it can be carried out: refused
+// before it while a routine runs, asked once a lent connection is back.
+TEST_F(RelativeStatusMeetsALoanTest, ADeletionIsRefusedDuringARoutineAndWaitsForALoan) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  messages->yesNoAnswers = {true};
+  page->DeleteRelative_MouseUp();
+  EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {relative}), 1);
+  EXPECT_EQ(page->RelativeId, relative);
+
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    page->DeleteRelative_MouseUp();
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && page->RelativeId == -1; }));
+  }
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {relative}), 0);
+  ASSERT_EQ(messages->shown.size(), 2u) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(messages->shown[0].title, "Delete Relative?");
+  EXPECT_EQ(messages->shown[1].message, "Bo Lee records deleted");
+}
+
+// The program closed while a routine runs and the form holds an edit: the
+// routine stops first, and the edit is stored after it, outside its
+// transaction, before the program ends.
+TEST_F(RelativeStatusMeetsALoanTest, AClosingProgramStoresTheEditAfterTheRoutine) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  page->Phone->setText("555");
+  ASSERT_TRUE(page->didDataChange);
+  messages->yesNoAnswers = {true, true, true};
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
+  EXPECT_FALSE(App().MaintenanceRunning());
+  EXPECT_EQ(Stored("ContactPhone"), "555");
+  EXPECT_FALSE(page->didDataChange);
+  EXPECT_FALSE(messages->Texts().contains(kOtherWork)) << messages->Texts().join('|').toStdString();
+  App().isClosing = false;
+}
+
+}  // namespace
