@@ -1,5 +1,6 @@
 // The relative page's writes made at once by a click (the status pop-up,
-// "Today's Date", the relative's deletion) in the real main window: while
+// "Today's Date", the key, note and result lists' menus, the relative's
+// deletion) in the real main window: while
 // a statement beside the window holds the connection they wait for it and
 // are stored without a word; while a maintenance routine holds its
 // transaction open they are refused in plain words, so that the routine's
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
 
@@ -19,6 +22,8 @@
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/relative/SearchResults.h"
+#include "ui/ListBox.h"
 
 namespace {
 
@@ -46,7 +51,16 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
                                     .Set("DataSource", 1)
                                     .Set("Status", 0)
                                     .Set("StatusDate", "2001-02-03"));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p.Id).Set("RelativeId", relative).Set("Side", "M"));
+    Add("ProfileToRelative",
+        DatabaseRow().Set("ProfileId", p.Id).Set("RelativeId", relative).Set("Side", "M").Set("MRCANote", "shared"));
+    // A second profile's link, whose note the copy to all profiles fills.
+    const TestProfile cy = AddTestProfile("Cy", "K2", 1);
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", cy.Id).Set("RelativeId", relative).Set("MRCANote", ""));
+    Add("MatchKeys", DatabaseRow()
+                         .Set("RelativeId", relative)
+                         .Set("MatchKey", "K-9")
+                         .Set("MatchSource", 1)
+                         .Set("isPrimaryKey", false));
     frame->LoadProfileNames();
     App().Main().SwitchProfile(p.Id);
     App().AppLoaded = true;
@@ -68,14 +82,56 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
     RowSetPtr rs = Db()->Select(QStringLiteral("Select %1 from Relatives where Id = ?").arg(column), {relative});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("(none)");
   }
-  // What the user does on the page, and what it leaves stored once done.
+  qint64 Counted(const QString& sql) { return Count(sql, {relative}); }
+  // The relative as the fixture made it, shown again.
+  void Reset() {
+    ASSERT_TRUE(Db()->Execute(
+        "Update Relatives set Status = 0, StatusDate = '2001-02-03', DuplicateNameDate = '' where Id = ?", {relative}));
+    ASSERT_TRUE(Db()->Execute("Update MatchKeys set isPrimaryKey = 0 where RelativeId = ?", {relative}));
+    ASSERT_TRUE(
+        Db()->Execute("Update ProfileToRelative set MRCANote = '' where RelativeId = ? and Side is null", {relative}));
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_EQ(page->btnStatusSelect->currentIndex(), stored);
+    messages->shown.clear();
+  }
+  static bool Choose(ui::ListBox* list, const QString& caption) {
+    QMenu menu;
+    QAction item(caption, &menu);
+    return list->ContextualMenuAction(&item);
+  }
+  // What the user does on the page, what it needs first, and what it leaves
+  // stored once done.
   struct Click {
     const char* name;
     std::function<void(RelativeStatusMeetsALoanTest&)> act;
     std::function<bool(RelativeStatusMeetsALoanTest&)> stored;
+    std::function<void(RelativeStatusMeetsALoanTest&)> prepare = [](auto&) {};
   };
   static std::vector<Click> Clicks() {
     return {
+        {"Toggle as Primary Key", [](auto& t) { Choose(t.page->SourceList, "Toggle as Primary Key"); },
+         [](auto& t) { return t.Counted("Select isPrimaryKey from MatchKeys where RelativeId = ?") == 1; },
+         [](auto& t) {
+           ASSERT_EQ(t.page->SourceList->RowCount(), 1);
+           t.page->SourceList->SetListIndex(0);
+         }},
+        {"Copy MRCA Note to All Profiles",
+         [](auto& t) { t.page->Note_ContextualMenuAction("Copy MRCA Note to All Profiles"); },
+         [](auto& t) {
+           return t.Counted("Select count(*) from ProfileToRelative where RelativeId = ? and MRCANote = 'shared'") == 2;
+         },
+         [](auto& t) { ASSERT_EQ(t.page->Note->toPlainText(), "shared"); }},
+        {"Mark Duplicate Reviewed", [](auto& t) { Choose(t.page->RelativeList, "Mark Duplicate Reviewed"); },
+         [](auto& t) {
+           return t.Stored("DuplicateNameDate") == RelativePageData::TodaySql() &&
+                  t.page->RelativeList->RowCount() == 0;
+         },
+         [](auto& t) {
+           t.frame->SetSearchIds({t.relative});
+           t.page->Results().LoadSearchResults();
+           ASSERT_TRUE(QTest::qWaitFor([&] { return t.page->RelativeList->RowCount() == 1; }));
+           t.page->RelativeList->SetSelected(0, true);
+         }},
         {"status pop-up", [](auto& t) { t.page->btnStatusSelect->setCurrentIndex(t.other); },
          [](auto& t) {
            return t.Stored("Status") == QString::number(t.otherCode) &&
@@ -96,10 +152,8 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
 TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
   for (const Click& click : Clicks()) {
     SCOPED_TRACE(click.name);
-    ASSERT_TRUE(Db()->Execute("Update Relatives set Status = 0, StatusDate = '2001-02-03' where Id = ?", {relative}));
-    page->LoadRelativeRecord(relative, -1);
-    ASSERT_EQ(page->btnStatusSelect->currentIndex(), stored);
-    messages->shown.clear();
+    Reset();
+    click.prepare(*this);
     {
       LoanBeside loan;
       loan.Lend();
@@ -109,13 +163,14 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
     }
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-    EXPECT_EQ(page->StatusDate->text(), RelativePageData::TodaySql());
   }
 }
 
 TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfItIsLost) {
   for (const Click& click : Clicks()) {
     SCOPED_TRACE(click.name);
+    Reset();
+    click.prepare(*this);
     bool fail = false;
     MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
     runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
@@ -130,15 +185,13 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfIt
     fail = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
     ASSERT_TRUE(runner->Failed());
+    EXPECT_FALSE(click.stored(*this));
     EXPECT_EQ(Stored("StatusDate"), "2001-02-03");
-    EXPECT_EQ(Stored("Status"), "0");
     // Once the routine has ended the same click is stored.
     messages->shown.clear();
     click.act(*this);
     EXPECT_TRUE(click.stored(*this));
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-    ASSERT_TRUE(Db()->Execute("Update Relatives set Status = 0, StatusDate = '2001-02-03' where Id = ?", {relative}));
-    page->LoadRelativeRecord(relative, -1);
   }
 }
 

@@ -100,6 +100,8 @@ class RelativeContainer : public PageContainer {
   // it handled the item.
   bool SourceList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool SourceList_ContextualMenuAction(QAction* item);
+  // The source keys' menu item text on the list's row (-1: none).
+  bool SourceKeyAction(const QString& text, int row);
   bool StatusDate_ConstructContextualMenu(QMenu& base);
   bool StatusDate_ContextualMenuAction(const QString& item);
   bool FieldMenu(QWidget* control, QMenu& base);
