@@ -1,6 +1,6 @@
 // The relative page's writes made at once by a click (the status pop-up,
-// "Today's Date", the key, note and result lists' menus, the relative's
-// deletion) in the real main window: while
+// "Today's Date", the key, note, result list and ahnentafel panel's menus,
+// the relative's deletion) in the real main window: while
 // a statement beside the window holds the connection they wait for it and
 // are stored without a word; while a maintenance routine holds its
 // transaction open they are refused in plain words, so that the routine's
@@ -86,10 +86,13 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
   // The relative as the fixture made it, shown again.
   void Reset() {
     ASSERT_TRUE(Db()->Execute(
-        "Update Relatives set Status = 0, StatusDate = '2001-02-03', DuplicateNameDate = '' where Id = ?", {relative}));
+        "Update Relatives set Status = 0, StatusDate = '2001-02-03', DuplicateNameDate = '', AhnentafelLocked = 0 "
+        "where Id = ?",
+        {relative}));
     ASSERT_TRUE(Db()->Execute("Update MatchKeys set isPrimaryKey = 0 where RelativeId = ?", {relative}));
     ASSERT_TRUE(
         Db()->Execute("Update ProfileToRelative set MRCANote = '' where RelativeId = ? and Side is null", {relative}));
+    page->RelativeTabs->setCurrentIndex(0);
     page->LoadRelativeRecord(relative, -1);
     ASSERT_EQ(page->btnStatusSelect->currentIndex(), stored);
     messages->shown.clear();
@@ -106,6 +109,7 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
     std::function<void(RelativeStatusMeetsALoanTest&)> act;
     std::function<bool(RelativeStatusMeetsALoanTest&)> stored;
     std::function<void(RelativeStatusMeetsALoanTest&)> prepare = [](auto&) {};
+    QStringList said = {};
   };
   static std::vector<Click> Clicks() {
     return {
@@ -132,6 +136,11 @@ class RelativeStatusMeetsALoanTest : public ProjectShellTest {
            ASSERT_TRUE(QTest::qWaitFor([&] { return t.page->RelativeList->RowCount() == 1; }));
            t.page->RelativeList->SetSelected(0, true);
          }},
+        {"Lock Ahnentafel",
+         [](auto& t) { t.page->AhnentafelPage->RelativeListBox_ContextualMenuAction("Lock Ahnentafel"); },
+         [](auto& t) { return t.Stored("AhnentafelLocked") == "1"; },
+         [](auto& t) { t.page->RelativeTabs->setCurrentIndex(1); },
+         {"Locking the Ahnentafel will prohibit family tree imports from changing the Relative's Ahnentafel. "}},
         {"status pop-up", [](auto& t) { t.page->btnStatusSelect->setCurrentIndex(t.other); },
          [](auto& t) {
            return t.Stored("Status") == QString::number(t.otherCode) &&
@@ -162,7 +171,7 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
       loan.Release();
       ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
     }
-    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(messages->Texts(), click.said);
   }
 }
 
@@ -191,7 +200,7 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfIt
     messages->shown.clear();
     click.act(*this);
     EXPECT_TRUE(click.stored(*this));
-    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(messages->Texts(), click.said);
   }
 }
 

@@ -480,12 +480,7 @@ void RelativeContainer::SetStatus(qint64 code) {
   btnStatusSelect->setCurrentIndex(-1);
 }
 
-bool RelativeContainer::RefuseWhileHeld() const {
-  const QString refusal = ui::TaskStatus::HeldProjectRefusal();
-  if (refusal.isEmpty()) return false;
-  Utilities::ShowMsg(App().Main().Window(), refusal);
-  return true;
-}
+bool RelativeContainer::RefuseWhileHeld() const { return ui::TaskStatus::RefuseWhileHeld(); }
 
 void RelativeContainer::btnStatusSelect_Change() {
   // The choice is stored once a statement beside the window has given the

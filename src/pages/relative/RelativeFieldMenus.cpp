@@ -110,8 +110,7 @@ bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
   const bool add = item == QLatin1String("Add MRCA to MRCA Note");
   if (!add && item != QLatin1String("Copy MRCA Note to All Profiles")) return false;
   if (App().Project().IsLent()) {
-    AfterLoan(
-        this, [this, item] { Note_ContextualMenuAction(item); }, "RelativeNoteMenu");
+    AfterLoan(this, [this, item] { Note_ContextualMenuAction(item); });
     return true;
   }
   if (add) {
