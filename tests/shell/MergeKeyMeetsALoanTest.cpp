@@ -3,7 +3,8 @@
 // question and deletes the key once the connection is back; while a
 // maintenance routine holds its transaction open it is refused in plain
 // words before the question, so that the routine's failure cannot bring
-// back a key the panel showed as gone.
+// back a key the panel showed as gone. A candidate clicked meanwhile is
+// read once the connection is back.
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -101,6 +102,22 @@ TEST_F(MergeKeyMeetsALoanTest, AskedAndDeletedOnceALentConnectionIsBack) {
   }
   EXPECT_EQ(panel->MergeKeys->RowCount(), 0);
   EXPECT_EQ(messages->Texts(), QStringList{"Delete kit-1 as a source key for this relative?"});
+}
+
+// The candidate clicked while the connection is lent is read, its keys
+// listed, once the connection is back, without a word of the loan.
+TEST_F(MergeKeyMeetsALoanTest, ACandidateClickedBesideACommitIsShownOnceTheConnectionIsBack) {
+  panel->MergeFromList->SetListIndex(-1);
+  panel->MergeKeys->DeleteAllRows();
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    panel->MergeFromList->SetListIndex(0);
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && panel->MergeKeys->RowCount() == 1; }));
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(MergeKeyMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {

@@ -314,6 +314,13 @@ void MergeContainer::LoadFromListBox(const QString& name) {
 }
 
 void MergeContainer::MergeFromList_Change() {
+  // The candidate is read once a statement beside the window has given the
+  // connection back; the one chosen by then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { MergeFromList_Change(); }, "MergeCandidate");
+    return;
+  }
   const int sel = MergeFromList->ListIndex();
   if (!MergeFromList->IsRow(sel)) return;
   for (int i = 0; i < FieldListBox->RowCount(); ++i) RestoreKeptValue(i);
