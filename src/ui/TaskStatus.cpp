@@ -4,6 +4,8 @@
 
 #include "core/App.h"
 #include "core/CooperativeTask.h"
+#include "core/MainHooks.h"
+#include "core/Messages.h"
 #include "ui/PageHost.h"
 
 namespace ui {
@@ -64,6 +66,13 @@ QString TaskStatus::OtherTaskRefusal() {
 QString TaskStatus::HeldProjectRefusal() {
   if (QString refusal = OtherTaskRefusal(); !refusal.isEmpty()) return refusal;
   return App().ImportLocked() ? OtherWork() : QString();
+}
+
+bool TaskStatus::RefuseWhileHeld() {
+  const QString refusal = HeldProjectRefusal();
+  if (refusal.isEmpty()) return false;
+  Utilities::ShowMsg(App().Main().Window(), refusal);
+  return true;
 }
 
 void TaskStatus::SetEnabled(bool enabled) {

@@ -44,6 +44,9 @@ class TaskStatus {
   // The same, also while something else holds the project (a commit or the
   // Vacuum beside the window): the words of other work under way.
   static QString HeldProjectRefusal();
+  // A click's write that would go into the transaction of the task holding
+  // the project is refused: says so in a message and answers true.
+  static bool RefuseWhileHeld();
 
  private:
   void SetEnabled(bool enabled);

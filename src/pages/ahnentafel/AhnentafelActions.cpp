@@ -7,6 +7,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
@@ -20,6 +21,7 @@
 #include "pages/surnames/SurnameContainer.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 using namespace AhnentafelRows;
 
@@ -57,7 +59,14 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
   const auto& profile = Current();
   PageHost* main = PageHost::Instance();
   if (!profile || !main) return false;
-  if (Writes(item) && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, item] { RelativeListBox_ContextualMenuAction(item); });
+    return true;
+  }
+  // Before any question: a task's open transaction would keep or take back
+  // the change with its own work.
+  if (Writes(item) && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   const int sel = SelectedIndex();
   const QString name = sel >= 0 ? RelativeListBox->Cell(sel, 1) : QString();
   const QString group = sel >= 0 ? RelativeListBox->Cell(sel, 7) : QString();

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/GroupCompareData.h"
@@ -18,6 +19,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace D = GroupCompareData;
@@ -191,6 +193,13 @@ std::vector<qint64> GroupCompareContainer::SelectedIds(ui::ListBox* list) const 
 }
 
 void GroupCompareContainer::RelativeListBox_Change() {
+  // The rows chosen are read once a statement beside the window has given
+  // the connection back; the selection as it stands then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { RelativeListBox_Change(); }, "GroupCompareRows");
+    return;
+  }
   if (!RelativeListBox->IsRow(RelativeListBox->ListIndex())) return;
   LineOfAscent();
   SegmentListBox->DeleteAllRows();
@@ -311,6 +320,11 @@ bool GroupCompareContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
 
 bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   if (!Current()) return false;
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, item] { RelativeListBox_ContextualMenuAction(item); });
+    return true;
+  }
   WaitCursor wait;
   const std::vector<qint64> ids = SelectedIds(RelativeListBox);
   if (item == QLatin1String("Merge Selected Relatives")) {
@@ -320,7 +334,8 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
     return true;
   }
   if (item == QLatin1String("Set Relative Family Group, Side & Status")) {
-    if (ids.empty() || App().RefuseWhenReadOnly()) return true;
+    // Before the question: a task's open transaction is not this change's.
+    if (ids.empty() || App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
     if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Set Relative Data?"),
                           QStringLiteral("On Selected Relatives, do you want set the Family Group, Side, MRCA note "
                                          "and Status?"),

@@ -8,6 +8,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -23,6 +24,7 @@
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 using namespace ICWPanelData;
 
@@ -352,10 +354,19 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   if (!item) return false;
   ui::RestoreStatus();
   const QString caption = item->text();
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, caption] {
+      QAction again(caption);
+      ICWListbox_ContextualMenuAction(&again);
+    });
+    return true;
+  }
   auto is = [&caption](const char* text) { return caption == QLatin1String(text); };
   const int row = CurrentRow();
+  // Before any question: a task's open transaction is not the change's.
   if ((is("Mark Profile Group for Selected") || is("Capitalize Relative Name") || is("Delete Selected ICWs")) &&
-      App().RefuseWhenReadOnly())
+      (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()))
     return true;
   PageHost* frame = PageHost::Instance();
   if (is("Mark Profile Group for Selected")) {

@@ -12,6 +12,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
@@ -313,6 +314,13 @@ void MergeContainer::LoadFromListBox(const QString& name) {
 }
 
 void MergeContainer::MergeFromList_Change() {
+  // The candidate is read once a statement beside the window has given the
+  // connection back; the one chosen by then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { MergeFromList_Change(); }, "MergeCandidate");
+    return;
+  }
   const int sel = MergeFromList->ListIndex();
   if (!MergeFromList->IsRow(sel)) return;
   for (int i = 0; i < FieldListBox->RowCount(); ++i) RestoreKeptValue(i);
@@ -405,6 +413,18 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
   if (!item || !MergeKeys->IsRow(sel)) return false;
   const qint64 keyId = MergeKeys->RowTag(sel).toLongLong();
   const QString text = item->text();
+  // Taken up once a statement beside the window has given the connection
+  // back, on the key's row wherever it stands then.
+  if (text == QLatin1String("Delete Source Key") && App().Project().IsLent()) {
+    AfterLoan(this, [this, text, sel, keyId] {
+      const int at = MergeKeys->FindRow(sel, [&](int r) { return MergeKeys->RowTag(r).toLongLong() == keyId; });
+      if (at < 0) return;
+      MergeKeys->SetListIndex(at);
+      QAction again(text);
+      MergeKeys_ContextualMenuAction(&again);
+    });
+    return true;
+  }
   if (text == QLatin1String("Copy Key to Clipboard")) {
     Utilities::ToClipboard(MergeKeys->Cell(sel, 2));
   } else if (text == QLatin1String("Copy All Keys to Clipboard")) {
@@ -416,7 +436,7 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
       all += MergeKeys->Cell(r, 0) + QLatin1Char(' ') + MergeKeys->Cell(r, 2) + eol;
     Utilities::ToClipboard(all);
   } else if (text == QLatin1String("Delete Source Key")) {
-    if (App().RefuseWhenReadOnly()) return true;
+    if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
     if (!Utilities::YesNo(
             this, QStringLiteral("Delete Source Key?"),
             QStringLiteral("Delete ") + MergeKeys->Cell(sel, 2) + QStringLiteral(" as a source key for this relative?"),

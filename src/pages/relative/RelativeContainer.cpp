@@ -480,7 +480,16 @@ void RelativeContainer::SetStatus(qint64 code) {
   btnStatusSelect->setCurrentIndex(-1);
 }
 
+bool RelativeContainer::RefuseWhileHeld() const { return ui::TaskStatus::RefuseWhileHeld(); }
+
 void RelativeContainer::btnStatusSelect_Change() {
+  // The choice is stored once a statement beside the window has given the
+  // connection back; the pop-up shows it meanwhile.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { btnStatusSelect_Change(); }, "RelativeStatus");
+    return;
+  }
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return;
   const int index = btnStatusSelect->currentIndex();
   if (index < 0) return;
@@ -489,7 +498,8 @@ void RelativeContainer::btnStatusSelect_Change() {
   const qint64 oldCode = RelativeRecord->Column(QStringLiteral("Status")).IntegerValue();
   const qint64 newCode = tag.toLongLong();
   if (oldCode == newCode) return;
-  if (App().RefuseWhenReadOnly()) {
+  // Refused while a task's transaction is open, which is not the choice's.
+  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) {
     SetStatus(oldCode);  // the pop-up shows what is stored
     return;
   }
@@ -520,8 +530,13 @@ bool RelativeContainer::StatusDate_ConstructContextualMenu(QMenu& base) {
 
 bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
   if (item != QLatin1String("Today's Date")) return true;
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this, item] { StatusDate_ContextualMenuAction(item); }, "RelativeStatusDate");
+    return true;
+  }
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return false;
-  if (App().RefuseWhenReadOnly()) return true;
+  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
   const QString today = Data::TodaySql();
   if (!Data::WriteStatus(RelativeRecord->Column(QStringLiteral("Id")).IntegerValue(), std::nullopt, today)) return true;
   StatusDate->setText(today);
@@ -612,8 +627,14 @@ void RelativeContainer::UpDown(bool back) {
 
 void RelativeContainer::DeleteRelative_MouseUp() {
   if (RelativeId == -1) return;
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { DeleteRelative_MouseUp(); }, "DeleteRelative");
+    return;
+  }
   if (ProfileMethods::IsProfileRelative(RelativeId, true)) return;
-  if (App().RefuseWhenReadOnly()) return;
+  // Before the question: a task's transaction would take the cascade back.
+  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return;
   const QString name = RelativeName->text();
   if (!Utilities::YesNo(
           Owner(), QStringLiteral("Delete Relative?"),

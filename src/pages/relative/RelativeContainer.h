@@ -66,6 +66,9 @@ class RelativeContainer : public PageContainer {
   // Typed edits wait unsaved while a task (a routine, an import) holds the
   // project: its transaction is not theirs.
   bool EditHeldBack() const;
+  // A write a click makes at once, refused in plain words (true) while a
+  // task holds the project.
+  bool RefuseWhileHeld() const;
   void AddProfileToRelative(qint64 relativeId);
 
   // ---- Status and header
@@ -97,6 +100,8 @@ class RelativeContainer : public PageContainer {
   // it handled the item.
   bool SourceList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool SourceList_ContextualMenuAction(QAction* item);
+  // The source keys' menu item text on the list's row (-1: none).
+  bool SourceKeyAction(const QString& text, int row);
   bool StatusDate_ConstructContextualMenu(QMenu& base);
   bool StatusDate_ContextualMenuAction(const QString& item);
   bool FieldMenu(QWidget* control, QMenu& base);

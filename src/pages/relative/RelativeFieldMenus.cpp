@@ -7,6 +7,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -106,18 +107,22 @@ bool RelativeContainer::Note_ConstructContextualMenu(QMenu& base) {
 }
 
 bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
-  if (item == QLatin1String("Add MRCA to MRCA Note")) {
+  const bool add = item == QLatin1String("Add MRCA to MRCA Note");
+  if (!add && item != QLatin1String("Copy MRCA Note to All Profiles")) return false;
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, item] { Note_ContextualMenuAction(item); });
+    return true;
+  }
+  if (add) {
     // Copied to the other profiles at once; the note itself waits for the save.
-    if (App().Options && App().Options->CopyMRCANote && App().RefuseWhenReadOnly()) return false;
+    if (App().Options && App().Options->CopyMRCANote && (App().RefuseWhenReadOnly() || RefuseWhileHeld())) return false;
     const QString line = AddCopyMRCANote(FamilyGroup->currentText(), App().Options && App().Options->CopyMRCANote);
     if (line.isEmpty()) return false;
     const QString old = Note->toPlainText();
     Note->setPlainText(old.isEmpty() ? line : old + kEol + line);
     return true;
   }
-  if (item == QLatin1String("Copy MRCA Note to All Profiles"))
-    return !App().RefuseWhenReadOnly() && Data::CopyNoteToAll(RelativeId, Note->toPlainText());
-  return false;
+  return !App().RefuseWhenReadOnly() && !RefuseWhileHeld() && Data::CopyNoteToAll(RelativeId, Note->toPlainText());
 }
 
 QString RelativeContainer::AddCopyMRCANote(const QString& group, bool copy) {

@@ -5,6 +5,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -91,6 +92,20 @@ bool RelativeContainer::SourceList_ConstructContextualMenu(QMenu& base, int x, i
 bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
   const QString text = item ? item->text() : QString();
   const int row = SourceList->ListIndex();
+  // Taken up once a statement beside the window has given the connection
+  // back, on the key's row wherever it stands then.
+  if (App().Project().IsLent()) {
+    const QVariant key = row >= 0 ? SourceList->RowTag(row) : QVariant();
+    AfterLoan(this, [this, text, row, key] {
+      const int at = row < 0 ? -1 : SourceList->FindRow(row, [&](int r) { return SourceList->RowTag(r) == key; });
+      if (row < 0 || at >= 0) SourceKeyAction(text, at);
+    });
+    return true;
+  }
+  return SourceKeyAction(text, row);
+}
+
+bool RelativeContainer::SourceKeyAction(const QString& text, int row) {
   const qint64 keyId = row >= 0 ? SourceList->RowTag(row).toLongLong() : -1;
   ScrollToKey = row;
   const auto stored = Data::KeyById(keyId);
@@ -114,7 +129,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
     return true;
   }
   if (text == QLatin1String("Toggle as Primary Key")) {
-    if (App().RefuseWhenReadOnly()) return true;
+    if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
     if (!Data::TogglePrimary(keyId)) return false;
     LoadRelativeKeys(RelativeId, SourceList);
     return true;
@@ -135,7 +150,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
     return true;
   }
   if (text == QLatin1String("Delete Source Key")) {
-    if (App().RefuseWhenReadOnly()) return true;
+    if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
     if (ProfileMethods::IsProfileRelative(RelativeId, false) &&
         !Utilities::YesNo(this, QStringLiteral("Delete Profile Key?"),
                           QStringLiteral("This key is associated with a Profile Relative.  Are you sure you want to "

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <algorithm>
+#include <set>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -267,12 +269,19 @@ bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
     return true;
   }
   if (text == QLatin1String("Mark Duplicate Reviewed")) {
-    const QString today = Data::TodaySql();
+    std::vector<qint64> ids;
     for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
-      if (page_.RelativeList->Selected(r))
-        RelativeMethods::SetRelativeField(page_.RelativeList->RowTag(r).toLongLong(),
-                                          QStringLiteral("DuplicateNameDate"), today, -1);
-    removeSelected();
+      if (page_.RelativeList->Selected(r)) ids.push_back(page_.RelativeList->RowTag(r).toLongLong());
+    // Marked once a statement beside the window has given the connection
+    // back; the rows go from the list then, wherever they stand.
+    AfterLoan(&page_, [this, ids] {
+      if (page_.RefuseWhileHeld()) return;
+      const QString today = Data::TodaySql();
+      const std::set<qint64> marked(ids.begin(), ids.end());
+      for (qint64 id : ids) RelativeMethods::SetRelativeField(id, QStringLiteral("DuplicateNameDate"), today, -1);
+      for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
+        if (marked.count(page_.RelativeList->RowTag(r).toLongLong())) page_.RelativeList->RemoveRow(r);
+    });
     return true;
   }
   if (text == QLatin1String("Compare Ahnentafel Groups")) {

@@ -1,0 +1,258 @@
+// The relative page's writes made at once by a click (the status pop-up,
+// "Today's Date", the key, note, result list and ahnentafel panel's menus,
+// the relative's deletion) in the real main window: while
+// a statement beside the window holds the connection they wait for it and
+// are stored without a word; while a maintenance routine holds its
+// transaction open they are refused in plain words, so that the routine's
+// failure cannot take them back, and the page shows what is stored.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+
+#include "LoanBeside.h"
+#include "ShellFixture.h"
+#include "TestSupport.h"
+#include "model/RelativePageData.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relative/SearchResults.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+// A routine that keeps its transaction open until told to fail.
+class HeldRoutine : public MaintenanceRoutine {
+ public:
+  explicit HeldRoutine(bool& fail) : fail_(fail) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
+    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
+  }
+
+ private:
+  bool& fail_;
+};
+
+const QString kOtherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
+
+class RelativeStatusMeetsALoanTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    const TestProfile p = AddTestProfile("Ann", "K1", 1);
+    relative = Add("Relatives", DatabaseRow()
+                                    .Set("RelativeName", "Bo Lee")
+                                    .Set("DataSource", 1)
+                                    .Set("Status", 0)
+                                    .Set("StatusDate", "2001-02-03"));
+    Add("ProfileToRelative",
+        DatabaseRow().Set("ProfileId", p.Id).Set("RelativeId", relative).Set("Side", "M").Set("MRCANote", "shared"));
+    // A second profile's link, whose note the copy to all profiles fills.
+    const TestProfile cy = AddTestProfile("Cy", "K2", 1);
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", cy.Id).Set("RelativeId", relative).Set("MRCANote", ""));
+    Add("MatchKeys", DatabaseRow()
+                         .Set("RelativeId", relative)
+                         .Set("MatchKey", "K-9")
+                         .Set("MatchSource", 1)
+                         .Set("isPrimaryKey", false));
+    frame->LoadProfileNames();
+    App().Main().SwitchProfile(p.Id);
+    App().AppLoaded = true;
+    App().Options->AddStatusToNote = false;
+    window->show();
+    page = frame->RelativePage();
+    frame->SelectPage(Page::Relative);
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+    ASSERT_EQ(page->RelativeId, relative);
+    ASSERT_GE(page->btnStatusSelect->count(), 2);
+    stored = page->btnStatusSelect->currentIndex();
+    ASSERT_GE(stored, 0);
+    other = stored == 0 ? 1 : 0;
+    otherCode = page->btnStatusSelect->itemData(other).toLongLong();
+    messages->shown.clear();
+  }
+  QString Stored(const char* column) {
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select %1 from Relatives where Id = ?").arg(column), {relative});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("(none)");
+  }
+  qint64 Counted(const QString& sql) { return Count(sql, {relative}); }
+  // The relative as the fixture made it, shown again.
+  void Reset() {
+    ASSERT_TRUE(Db()->Execute(
+        "Update Relatives set Status = 0, StatusDate = '2001-02-03', DuplicateNameDate = '', AhnentafelLocked = 0 "
+        "where Id = ?",
+        {relative}));
+    ASSERT_TRUE(Db()->Execute("Update MatchKeys set isPrimaryKey = 0 where RelativeId = ?", {relative}));
+    ASSERT_TRUE(
+        Db()->Execute("Update ProfileToRelative set MRCANote = '' where RelativeId = ? and Side is null", {relative}));
+    page->RelativeTabs->setCurrentIndex(0);
+    page->LoadRelativeRecord(relative, -1);
+    ASSERT_EQ(page->btnStatusSelect->currentIndex(), stored);
+    messages->shown.clear();
+  }
+  static bool Choose(ui::ListBox* list, const QString& caption) {
+    QMenu menu;
+    QAction item(caption, &menu);
+    return list->ContextualMenuAction(&item);
+  }
+  // What the user does on the page, what it needs first, and what it leaves
+  // stored once done.
+  struct Click {
+    const char* name;
+    std::function<void(RelativeStatusMeetsALoanTest&)> act;
+    std::function<bool(RelativeStatusMeetsALoanTest&)> stored;
+    std::function<void(RelativeStatusMeetsALoanTest&)> prepare = [](auto&) {};
+    QStringList said = {};
+  };
+  static std::vector<Click> Clicks() {
+    return {
+        {"Toggle as Primary Key", [](auto& t) { Choose(t.page->SourceList, "Toggle as Primary Key"); },
+         [](auto& t) { return t.Counted("Select isPrimaryKey from MatchKeys where RelativeId = ?") == 1; },
+         [](auto& t) {
+           ASSERT_EQ(t.page->SourceList->RowCount(), 1);
+           t.page->SourceList->SetListIndex(0);
+         }},
+        {"Copy MRCA Note to All Profiles",
+         [](auto& t) { t.page->Note_ContextualMenuAction("Copy MRCA Note to All Profiles"); },
+         [](auto& t) {
+           return t.Counted("Select count(*) from ProfileToRelative where RelativeId = ? and MRCANote = 'shared'") == 2;
+         },
+         [](auto& t) { ASSERT_EQ(t.page->Note->toPlainText(), "shared"); }},
+        {"Mark Duplicate Reviewed", [](auto& t) { Choose(t.page->RelativeList, "Mark Duplicate Reviewed"); },
+         [](auto& t) {
+           return t.Stored("DuplicateNameDate") == RelativePageData::TodaySql() &&
+                  t.page->RelativeList->RowCount() == 0;
+         },
+         [](auto& t) {
+           t.frame->SetSearchIds({t.relative});
+           t.page->Results().LoadSearchResults();
+           ASSERT_TRUE(QTest::qWaitFor([&] { return t.page->RelativeList->RowCount() == 1; }));
+           t.page->RelativeList->SetSelected(0, true);
+         }},
+        {"Lock Ahnentafel",
+         [](auto& t) { t.page->AhnentafelPage->RelativeListBox_ContextualMenuAction("Lock Ahnentafel"); },
+         [](auto& t) { return t.Stored("AhnentafelLocked") == "1"; },
+         [](auto& t) { t.page->RelativeTabs->setCurrentIndex(1); },
+         {"Locking the Ahnentafel will prohibit family tree imports from changing the Relative's Ahnentafel. "}},
+        {"status pop-up", [](auto& t) { t.page->btnStatusSelect->setCurrentIndex(t.other); },
+         [](auto& t) {
+           return t.Stored("Status") == QString::number(t.otherCode) &&
+                  t.Stored("StatusDate") == RelativePageData::TodaySql();
+         }},
+        {"Today's Date", [](auto& t) { EXPECT_TRUE(t.page->StatusDate_ContextualMenuAction("Today's Date")); },
+         [](auto& t) { return t.Stored("Status") == "0" && t.Stored("StatusDate") == RelativePageData::TodaySql(); }},
+    };
+  }
+
+  MessageRecorder messages;
+  qint64 relative = -1;
+  RelativeContainer* page = nullptr;
+  int stored = -1, other = -1;
+  qint64 otherCode = -1;
+};
+
+TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
+  for (const Click& click : Clicks()) {
+    SCOPED_TRACE(click.name);
+    Reset();
+    click.prepare(*this);
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      click.act(*this);
+      loan.Release();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
+    }
+    EXPECT_EQ(messages->Texts(), click.said);
+  }
+}
+
+TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfItIsLost) {
+  for (const Click& click : Clicks()) {
+    SCOPED_TRACE(click.name);
+    Reset();
+    click.prepare(*this);
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    messages->shown.clear();
+    click.act(*this);
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    // The page shows what is stored, not what was refused.
+    EXPECT_EQ(page->btnStatusSelect->currentIndex(), stored);
+    EXPECT_EQ(page->StatusDate->text(), "2001/02/03");
+
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+    ASSERT_TRUE(runner->Failed());
+    EXPECT_FALSE(click.stored(*this));
+    EXPECT_EQ(Stored("StatusDate"), "2001-02-03");
+    // Once the routine has ended the same click is stored.
+    messages->shown.clear();
+    click.act(*this);
+    EXPECT_TRUE(click.stored(*this));
+    EXPECT_EQ(messages->Texts(), click.said);
+  }
+}
+
+// The deletion's question comes only when it can be carried out: refused
+// before it while a routine runs, asked once a lent connection is back.
+TEST_F(RelativeStatusMeetsALoanTest, ADeletionIsRefusedDuringARoutineAndWaitsForALoan) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  messages->yesNoAnswers = {true};
+  page->DeleteRelative_MouseUp();
+  EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {relative}), 1);
+  EXPECT_EQ(page->RelativeId, relative);
+
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    page->DeleteRelative_MouseUp();
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && page->RelativeId == -1; }));
+  }
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {relative}), 0);
+  ASSERT_EQ(messages->shown.size(), 2u) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(messages->shown[0].title, "Delete Relative?");
+  EXPECT_EQ(messages->shown[1].message, "Bo Lee records deleted");
+}
+
+// The program closed while a routine runs and the form holds an edit: the
+// routine stops first, and the edit is stored after it, outside its
+// transaction, before the program ends.
+TEST_F(RelativeStatusMeetsALoanTest, AClosingProgramStoresTheEditAfterTheRoutine) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  page->Phone->setText("555");
+  ASSERT_TRUE(page->didDataChange);
+  messages->yesNoAnswers = {true, true, true};
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
+  EXPECT_FALSE(App().MaintenanceRunning());
+  EXPECT_EQ(Stored("ContactPhone"), "555");
+  EXPECT_FALSE(page->didDataChange);
+  EXPECT_FALSE(messages->Texts().contains(kOtherWork)) << messages->Texts().join('|').toStdString();
+  App().isClosing = false;
+}
+
+}  // namespace
