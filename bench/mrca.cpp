@@ -99,6 +99,7 @@ void ExpandLargestSegmentCluster() {
   g_page->ExpandedRow = -1;
   g_page->LoadMRCAGroups();
   g_page->RelativeListBox->SetRowExpanded(RowOf(g_largestGroup), true);
+  while (g_page->Expanding()) QCoreApplication::processEvents();
 }
 
 void LoadProfileGroups() {
@@ -110,6 +111,7 @@ void ExpandCommonRegion() {
   g_page->ExpandedRow = -1;
   g_page->LoadRegions();
   g_page->RelativeListBox->SetRowExpanded(RowOf(g_commonRegion), true);
+  while (g_page->Expanding()) QCoreApplication::processEvents();
 }
 
 // ---- The plainest reads of the same rows

@@ -1126,6 +1126,58 @@ void MrcaViews(Session& s) {
   s.Fill(QStringLiteral("MRCA analysis, profile groups view"), *mrca->RelativeListBox,
          [&] { mrca->LoadProfileGroups(); });
   s.Fill(QStringLiteral("MRCA analysis, regions view"), *mrca->RelativeListBox, [&] { mrca->LoadRegions(); });
+  // Each cluster of each view expanded in turn; the one that held the
+  // window longest is printed.
+  const struct {
+    const char* view;
+    void (MRCAAnalysisContainer::*load)();
+  } views[] = {{"segment MRCAs", &MRCAAnalysisContainer::LoadMRCAGroups},
+               {"profile groups", &MRCAAnalysisContainer::LoadProfileGroups},
+               {"regions", &MRCAAnalysisContainer::LoadRegions}};
+  ui::ListBox& list = *mrca->RelativeListBox;
+  for (const auto& v : views) {
+    mrca->ExpandedRow = -1;
+    (mrca->*v.load)();
+    QStringList clusters;
+    for (int r = 0; r < list.RowCount(); ++r)
+      if (list.RowDepth(r) == 0) clusters << list.Cell(r, 0);
+    qint64 worst = -1;
+    double worstWall = 0;
+    QString worstNote;
+    for (const QString& cluster : clusters) {
+      int row = -1;
+      for (int r = 0; r < list.RowCount() && row < 0; ++r)
+        if (list.RowDepth(r) == 0 && list.Cell(r, 0) == cluster) row = r;
+      if (row < 0) continue;
+      WindowPauseProbe probe;
+      QElapsedTimer wall;
+      probe.Start();
+      wall.start();
+      list.SetRowExpanded(row, true);
+      Until([&] { return !mrca->Expanding(); });
+      const double ms = wall.nsecsElapsed() / 1e6;
+      const qint64 pause = probe.Stop();
+      int beneath = 0;
+      for (int r = 0; r < list.RowCount(); ++r)
+        if (list.RowDepth(r) == 0 && list.Cell(r, 0) == cluster) {
+          while (r + 1 + beneath < list.RowCount() && list.RowDepth(r + 1 + beneath) > 0) ++beneath;
+          break;
+        }
+      if (pause > worst) {
+        worst = pause;
+        worstWall = ms;
+        worstNote = QStringLiteral("%1: %2 rows").arg(cluster).arg(beneath);
+      }
+      for (int r = 0; r < list.RowCount(); ++r)
+        if (list.RowDepth(r) == 0 && list.Cell(r, 0) == cluster) list.SetRowExpanded(r, false);
+      Settle(100);
+    }
+    if (worst >= 0)
+      Row(QStringLiteral("MRCA analysis, %1 view: worst of %2 clusters expanded")
+              .arg(QLatin1String(v.view))
+              .arg(clusters.size()),
+          worstWall, worst, PeakMiB(), worstNote);
+  }
 }
 
 // The segment map page and Chromosome Analysis opened on the largest

@@ -151,6 +151,19 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
 // Relatives (not profiles' own records) with an ancestor born or died in
 // exactly that region, each once, linked to the profile or not.
 QList<qint64> RegionCandidates(const QString& region);
+// The same read in steps: Next reads about `places` more distinct places
+// or their entries; false once Ids holds the whole answer.
+class RegionCandidateReader {
+ public:
+  explicit RegionCandidateReader(const QString& region);
+  ~RegionCandidateReader();
+  bool Next(size_t places);
+  const QList<qint64>& Ids() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 enum class AddRegionsResult { NoEntries, Added, Failed };
 // Asks "8 Generations?", then stores every region of three parts or more of

@@ -75,55 +75,99 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
   return rows;
 }
 
-QList<qint64> RegionCandidates(const QString& region) {
-  QList<qint64> ids;
-  Database* open = OpenDb();
-  if (!open) return ids;
-  Database& db = *open;
-  auto failed = [&db, &ids] {
-    FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
-    ids.clear();
-    return ids;
-  };
-  // The standard form drops punctuation and digits ("St. John's" is
-  // "St Johns"), so no text pattern narrows the rows. The distinct places
-  // come from the place indexes, each keyed once, and the entries of the
-  // places that match are read through the same indexes.
-  const QString wanted = AhnentafelMethods::toRegionKey(region).toLower();
-  QStringList matching[2];  // birth places, death places
-  const char* const column[2] = {"BirthPlace", "DeathPlace"};
-  for (int k = 0; k < 2; ++k) {
-    Statement places =
-        db.Prepare(QStringLiteral("SELECT DISTINCT %1 FROM Ahnentafels WHERE %1 <> ''").arg(QLatin1String(column[k])));
-    if (!places.IsValid()) return failed();
-    while (places.Next()) {
-      const QString place = places.Text(0);
-      if (CachedRegionKey(place) == wanted) matching[k] << place;
-    }
-    if (places.Failed()) return failed();
-  }
+// The standard form drops punctuation and digits ("St. John's" is "St
+// Johns"), so no text pattern narrows the rows. The distinct places come
+// from the place indexes a window at a time, each keyed once, and the
+// entries of the places that match are read through the same indexes.
+struct RegionCandidateReader::State {
+  QString wanted;
+  int column = 0;  // 0 birth places, 1 death places, 2 entries, 3 done
+  // The last place read of the column; empty text, never NULL, at first.
+  QString after = QStringLiteral("");
+  QStringList matching[2];
+  int place = 0;  // the next matching place whose entries are read
+  int placeColumn = 0;
   std::vector<std::pair<qint64, qint64>> entries;  // (entry id, relative id)
-  for (int k = 0; k < 2; ++k) {
-    Statement rows =
-        db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?").arg(QLatin1String(column[k])));
-    if (!rows.IsValid()) return failed();
-    for (const QString& place : matching[k]) {
-      rows.Reset();
-      if (!rows.BindAll({place})) return failed();
-      while (rows.Next()) entries.emplace_back(rows.Int(0), rows.Int(1));
-      if (rows.Failed()) return failed();
-    }
+  QList<qint64> ids;
+};
+
+RegionCandidateReader::RegionCandidateReader(const QString& region) : s_(std::make_unique<State>()) {
+  s_->wanted = AhnentafelMethods::toRegionKey(region).toLower();
+}
+
+RegionCandidateReader::~RegionCandidateReader() = default;
+
+const QList<qint64>& RegionCandidateReader::Ids() const { return s_->ids; }
+
+bool RegionCandidateReader::Next(size_t places) {
+  State& s = *s_;
+  if (s.column == 3) return false;
+  Database* open = OpenDb();
+  if (!open) {
+    s.ids.clear();
+    s.column = 3;
+    return false;
   }
+  Database& db = *open;
+  auto failed = [&s, &db] {
+    FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
+    s.ids.clear();
+    s.column = 3;
+    return false;
+  };
+  const char* const column[2] = {"BirthPlace", "DeathPlace"};
+  const qint64 limit = qint64(std::max<size_t>(places, 1));
+  if (s.column < 2) {
+    const QLatin1String name(column[s.column]);
+    Statement rows =
+        db.Prepare(QStringLiteral("SELECT %1 FROM Ahnentafels WHERE %1 > ? GROUP BY %1 ORDER BY %1 LIMIT ?").arg(name));
+    if (!rows.IsValid() || !rows.BindAll({s.after, limit})) return failed();
+    qint64 read = 0;
+    while (rows.Next()) {
+      ++read;
+      s.after = rows.Text(0);
+      if (CachedRegionKey(s.after) == s.wanted) s.matching[s.column] << s.after;
+    }
+    if (rows.Failed()) return failed();
+    if (read < limit) {
+      ++s.column;
+      s.after = QStringLiteral("");
+    }
+    return true;
+  }
+  // The entries of the matching places, about `places` places a step.
+  for (qint64 n = 0; n < limit && s.placeColumn < 2; ++n) {
+    if (s.place >= s.matching[s.placeColumn].size()) {
+      ++s.placeColumn;
+      s.place = 0;
+      continue;
+    }
+    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?")
+                                    .arg(QLatin1String(column[s.placeColumn])));
+    if (!rows.IsValid() || !rows.BindAll({s.matching[s.placeColumn][s.place++]})) return failed();
+    while (rows.Next()) s.entries.emplace_back(rows.Int(0), rows.Int(1));
+    if (rows.Failed()) return failed();
+  }
+  if (s.placeColumn < 2) return true;
   // In the table's order, each relative once.
-  std::sort(entries.begin(), entries.end());
+  std::sort(s.entries.begin(), s.entries.end());
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   QSet<qint64> seen;
-  for (const auto& [entry, id] : entries) {
+  for (const auto& [entry, id] : s.entries) {
     if (seen.contains(id) || own.contains(id)) continue;
     seen.insert(id);
-    ids << id;
+    s.ids << id;
   }
-  return ids;
+  s.entries.clear();
+  s.column = 3;
+  return false;
+}
+
+QList<qint64> RegionCandidates(const QString& region) {
+  RegionCandidateReader reader(region);
+  while (reader.Next(size_t{1} << 20)) {
+  }
+  return reader.Ids();
 }
 
 AddRegionsResult UpdateFromProfileLocations(const std::shared_ptr<Profile>& current) {

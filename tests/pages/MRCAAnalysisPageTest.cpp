@@ -326,6 +326,105 @@ TEST_F(MRCALargeGroupTest, ACollapseAnotherExpansionViewOrPageEndsTheListingWith
   }
 }
 
+// 450 relatives under one cluster of each of views 1, 3 and 4, many of
+// them with equal cM and notes.
+class MRCAWideClusterTest : public MRCALargeGroupTest {
+ protected:
+  void FillProject() override {
+    MRCAAnalysisPageTest::FillProject();
+    for (int i = 0; i < 450; ++i) {
+      const qint64 r = Relative(QString("Wide %1").arg(i % 41));
+      Link(pat, r, i % 5 == 0 ? "M" : (i % 5 == 1 ? "P" : ""));
+      // Linked or not, in the region; the profile's couple in most.
+      if (i % 9 != 0) Entry(r, 4, "Able-Baker", QString("W%1, Shire, State, Land").arg(i % 7));
+      else Entry(r, 5, "Other-Couple", "V, Shire, State, Land");
+      if (i % 4 != 0) Confirmed(pat, patOwn, r, "Wide-Couple", 10.0 * (i % 3));
+    }
+    for (int i = 0; i < 40; ++i) Entry(Relative(QString("Unlinked %1").arg(i)), 3, "", "U, Shire, State, Land");
+  }
+};
+
+TEST_F(MRCAWideClusterTest, AWideClusterListsInPartsTheRowsOfOneWholeListing) {
+  struct Case {
+    const char* command;
+    int arg;
+    QString cluster;
+    std::function<QList<qint64>()> ids;
+    std::function<QString()> side;
+    bool linkedOnly;
+  };
+  const auto current = [] { return App().Main().CurrentProfile(); };
+  const Case cases[] = {
+      {"AnalysisSegmentMRCAs", 1, "Wide-Couple",
+       [&] { return MRCAClusterData::SegmentMRCARelatives(current(), "Wide-Couple"); }, [] { return QString(); },
+       false},
+      {"ICWProfileGroup", 0, "Able-Baker",
+       [&] { return *MRCAClusterData::ProfileGroupRelatives(current(), "Able-Baker"); },
+       [&] { return MRCAClusterData::GroupSide(current(), "Able-Baker"); }, false},
+      {"MRCARegionClusters", 0, "Shire, State, Land",
+       [] { return MRCAClusterData::RegionCandidates("Shire, State, Land"); },
+       [this] { return list->Cell(RowOf("Shire, State, Land"), 2); }, true},
+  };
+  // The region's places read a window of one place at a time find what
+  // one read finds.
+  MRCAClusterData::RegionCandidateReader steps("Shire, State, Land");
+  int stepsTaken = 0;
+  while (steps.Next(1)) ++stepsTaken;
+  EXPECT_GT(stepsTaken, 10);
+  EXPECT_GT(steps.Ids().size(), 400);
+  EXPECT_EQ(steps.Ids(), MRCAClusterData::RegionCandidates("Shire, State, Land"));
+  // Each relative (no profile's own) with an entry there, in the entries' order.
+  RowSetPtr plain = Db()->Select(
+      "SELECT RelativeId FROM Ahnentafels WHERE BirthPlace LIKE '%Shire, State, Land' AND RelativeId NOT IN "
+      "(SELECT RelativeId FROM Profiles) GROUP BY RelativeId ORDER BY min(Id)");
+  ASSERT_TRUE(plain);
+  QList<qint64> expected;
+  for (int i = 0; i < plain->RowCount(); ++i) expected << plain->At(i, 0).IntegerValue();
+  EXPECT_EQ(steps.Ids(), expected);
+  for (const Case& c : cases) {
+    frame->Registry().Dispatch(c.command, c.arg);
+    int at = RowOf(c.cluster);
+    ASSERT_GE(at, 0) << c.command;
+    // The rows as one listing gave them: each directly below the cluster,
+    // then sorted by cM.
+    const std::vector<MRCAClusterData::RelativeRow> rows =
+        MRCAClusterData::RelativeRows(current(), c.ids(), c.side(), c.arg == 1 ? 1 : (c.cluster.contains(',') ? 4 : 3));
+    for (const MRCAClusterData::RelativeRow& r : rows) {
+      if (c.linkedOnly && !r.linked) continue;
+      list->InsertRow(at + 1, r.cells, 2);
+      list->SetRowTag(at + 1, r.id);
+    }
+    list->SetColumnSortDirection(5, Qt::DescendingOrder);
+    list->SetSortedColumn(5);
+    list->Sort();
+    at = RowOf(c.cluster);
+    const std::vector<Listed> whole = Beneath(at);
+    ASSERT_GT(whole.size(), 250u) << c.command;
+
+    page->ExpandedRow = -1;
+    frame->Registry().Dispatch(c.command, c.arg);
+    at = RowOf(c.cluster);
+    list->SetRowExpanded(at, true);
+    EXPECT_TRUE(page->Expanding()) << c.command;
+    const size_t first = Beneath(at).size();
+    EXPECT_GT(first, 0u) << c.command;
+    EXPECT_LT(first, whole.size()) << c.command;
+    Settle();
+    EXPECT_FALSE(page->Expanding()) << c.command;
+    EXPECT_EQ(list->SortedColumn(), 5);
+    at = RowOf(c.cluster);
+    EXPECT_TRUE(list->RowExpanded(at)) << c.command;
+    EXPECT_TRUE(Beneath(at) == whole) << c.command;
+    // A collapse midway leaves no stray rows.
+    list->SetRowExpanded(at, false);
+    list->SetRowExpanded(at, true);
+    ASSERT_TRUE(page->Expanding()) << c.command;
+    list->SetRowExpanded(RowOf(c.cluster), false);
+    Settle();
+    EXPECT_TRUE(Beneath(RowOf(c.cluster)).empty()) << c.command;
+  }
+}
+
 TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {
   frame->Registry().Dispatch("ICWProfileGroup", 0);
   EXPECT_EQ(frame->PageName()->text(), "Relative Groups ICW Profile Groups");

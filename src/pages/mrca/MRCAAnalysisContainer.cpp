@@ -1,5 +1,6 @@
 #include "pages/mrca/MRCAAnalysisContainer.h"
 
+#include <QElapsedTimer>
 #include <QHideEvent>
 #include <algorithm>
 #include <numeric>
@@ -159,26 +160,21 @@ void MRCAAnalysisContainer::RelativeListBox_ExpandRow(int row) {
     }
     ExpandedRow = row;
   }
-  int sortColumn = 5;
+  // The relatives' rows are sorted once all are listed.
   switch (View()) {
-    case 1: ExpandSegmentMRCA(row, text); break;
+    case 1: ExpandSegmentMRCA(row, text); return;
     case 2:
-      if (depth == 0) {
-        ExpandMRCAGrp(row, text);
-        sortColumn = 0;
-      } else {
+      if (depth != 0) {
         ExpandAssociatedGroup(row, text);
-        return;  // sorted once all its rows are listed
+        return;
       }
+      ExpandMRCAGrp(row, text);
       break;
-    case 3: ExpandProfileGrp(row, text); break;
-    case 4:
-      ExpandRegion(row, text);
-      list->SetColumnSortDirection(5, Qt::DescendingOrder);
-      break;
+    case 3: ExpandProfileGrp(row, text); return;
+    case 4: ExpandRegion(row, text); return;
     default: return;
   }
-  list->SetSortedColumn(sortColumn);
+  list->SetSortedColumn(0);
   list->Sort();
 }
 
@@ -212,9 +208,10 @@ int MRCAAnalysisContainer::ExpansionRow() const {
   const ui::ListBox& list = *RelativeListBox;
   // Found again each time: a sort by a heading moves the rows.
   for (int r = 0; r < list.RowCount(); ++r) {
-    if (list.RowDepth(r) != 1 || !list.RowExpanded(r) || list.Cell(r, 0) != expansion_->group) continue;
+    const int depth = expansion_->depth;
+    if (list.RowDepth(r) != depth || !list.RowExpanded(r) || list.Cell(r, 0) != expansion_->group) continue;
     int beneath = 0;
-    while (r + 1 + beneath < list.RowCount() && list.RowDepth(r + 1 + beneath) > 1) ++beneath;
+    while (r + 1 + beneath < list.RowCount() && list.RowDepth(r + 1 + beneath) > depth) ++beneath;
     return beneath == expansion_->rows ? r : -1;
   }
   return -1;
@@ -269,7 +266,7 @@ void MRCAAnalysisContainer::LoadMRCAGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandSegmentMRCA(int row, const QString& group) {
-  AddRelativeRows(row + 1, M::SegmentMRCARelatives(Current(), group), QString());
+  ExpandInParts(row, group, M::SegmentMRCARelatives(Current(), group), QString());
 }
 
 QString MRCAAnalysisContainer::GetGroupSide(const QString& group) { return M::GroupSide(Current(), group); }
@@ -354,6 +351,48 @@ void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group)
   ScrollTo(group);
 }
 
+void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const QList<qint64>& ids,
+                                          const QString& side, bool linkedOnly, const Gather& gather) {
+  StopRead();
+  if (!RelativeListBox->IsRow(row)) return;
+  expansion_ = Expansion{cluster, 0, RelativeListBox->RowDepth(row)};
+  auto next = std::make_shared<qsizetype>(0);
+  auto gathered = std::make_shared<std::optional<QList<qint64>>>();
+  if (!gather) *gathered = ids;
+  parts_.Start(
+      [this, gathered, gather, side, linkedOnly, next](size_t count) {
+        const int at = ExpansionRow();
+        if (at < 0) {
+          parts_.Stop();
+          expansion_.reset();
+          return false;
+        }
+        // Steps of the gathering while the part has time; the rows follow
+        // in the same part once it ends.
+        QElapsedTimer spent;
+        spent.start();
+        while (!gathered->has_value()) {
+          *gathered = gather(count);
+          if (!gathered->has_value() && spent.nsecsElapsed() >= ui::PartFill::kPartNanos) return true;
+        }
+        const QList<qint64>& ids = **gathered;
+        const qsizetype n = std::min<qsizetype>(qsizetype(count), ids.size() - *next);
+        std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids.mid(*next, n), side, View());
+        *next += n;
+        std::vector<ui::ListBox::NewRow> added;
+        added.reserve(rows.size());
+        for (M::RelativeRow& r : rows)
+          if (!linkedOnly || r.linked) added.push_back({std::move(r.cells), r.id, {}, {}});
+        const int listed = int(added.size());
+        // In the ids' order, below those listed before.
+        RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
+        expansion_->rows += listed;
+        return *next < ids.size();
+      },
+      [this] { EndOfExpansion(); }, ui::PartFill::EndTurn::OwnTurn);
+  ScrollTo(cluster);
+}
+
 void MRCAAnalysisContainer::EndOfExpansion() {
   const int at = ExpansionRow();
   const int count = expansion_ ? expansion_->rows : 0;
@@ -362,15 +401,19 @@ void MRCAAnalysisContainer::EndOfExpansion() {
   ui::ListBox* list = RelativeListBox;
   // The whole read stood its rows in reverse of the order listed before its
   // sort, and the sort keeps equal rows in place: they keep that order.
-  std::vector<qint64> ids(size_t(count), 0);
-  for (int i = 0; i < count; ++i) ids[size_t(i)] = list->RowTag(at + 1 + i).toLongLong();
+  // A cluster's rows stand in the order of its ids already.
   std::vector<int> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&ids](int a, int b) { return M::ListedBefore(ids[size_t(a)], ids[size_t(b)]); });
+  if (list->RowDepth(at) == 1) {
+    std::vector<qint64> ids(size_t(count), 0);
+    for (int i = 0; i < count; ++i) ids[size_t(i)] = list->RowTag(at + 1 + i).toLongLong();
+    std::sort(order.begin(), order.end(),
+              [&ids](int a, int b) { return M::ListedBefore(ids[size_t(a)], ids[size_t(b)]); });
+  }
   ties_.first = at + 1;
   ties_.place.assign(size_t(count), 0);
   for (int k = 0; k < count; ++k) ties_.place[size_t(order[size_t(k)])] = k;
+  if (View() == 4) list->SetColumnSortDirection(5, Qt::DescendingOrder);
   list->SetSortedColumn(5);
   list->Sort();
   ties_ = Ties();
@@ -395,8 +438,7 @@ void MRCAAnalysisContainer::LoadProfileGroups() {
 void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
   const auto ids = M::ProfileGroupRelatives(Current(), group);
   if (!ids) return;  // no entry holds the group: nothing to scroll to
-  AddRelativeRows(row + 1, *ids, M::GroupSide(Current(), group));
-  ScrollTo(group);
+  ExpandInParts(row, group, *ids, M::GroupSide(Current(), group));
 }
 
 // ---- View 4
@@ -412,10 +454,15 @@ void MRCAAnalysisContainer::LoadRegions() {
 
 void MRCAAnalysisContainer::ExpandRegion(int row, const QString& region) {
   const QString side = RelativeListBox->Cell(row, 2);
-  const QList<qint64> candidates = M::RegionCandidates(region);
-  rIds.assign(candidates.cbegin(), candidates.cend());
-  AddRelativeRows(row + 1, candidates, side, true);
-  ScrollTo(region);
+  // The candidates are gathered in parts too: every place of the project
+  // is looked at.
+  rIds.clear();
+  auto reader = std::make_shared<M::RegionCandidateReader>(region);
+  ExpandInParts(row, region, {}, side, true, [this, reader](size_t places) -> std::optional<QList<qint64>> {
+    if (reader->Next(places)) return std::nullopt;
+    rIds.assign(reader->Ids().cbegin(), reader->Ids().cend());
+    return reader->Ids();
+  });
 }
 
 void MRCAAnalysisContainer::UpdateFromProfileLocations() {

@@ -7,6 +7,7 @@
 // with the relative's id). The rows come from MRCAClusterData.
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,7 +50,8 @@ class MRCAAnalysisContainer : public PageContainer {
   // Lists the group's relatives a part at a time with the event loop
   // between and sorts them once all are listed. A collapse of the group or
   // its cluster, another expansion, another view or leaving the page ends
-  // the listing; the group then stands collapsed again.
+  // the listing; the group then stands collapsed again. The clusters of
+  // views 1, 3 and 4 list their relatives the same way.
   void ExpandAssociatedGroup(int row, const QString& group);
   bool Expanding() const { return expansion_.has_value(); }
   void ExpandMRCAGrp(int row, const QString& group);
@@ -95,15 +97,23 @@ class MRCAAnalysisContainer : public PageContainer {
   void ReopenExpandedRow();
   // Ends the read of view 2 or the expansion under way.
   void StopRead();
-  // The row of the associated group whose relatives are being listed, with
+  // The row of the group or cluster whose relatives are being listed, with
   // only the rows listed so far beneath it; -1 when none is.
   int ExpansionRow() const;
+  // Lists the relatives' rows below a cluster a part at a time, as the
+  // associated groups' relatives are listed.
+  // gather, when given, finds the ids in steps of about n places; nullopt
+  // until it has them all.
+  using Gather = std::function<std::optional<QList<qint64>>(size_t n)>;
+  void ExpandInParts(int row, const QString& cluster, const QList<qint64>& ids, const QString& side,
+                     bool linkedOnly = false, const Gather& gather = nullptr);
   void EndOfExpansion();
 
   ui::PartFill parts_{this};
   struct Expansion {
     QString group;
-    int rows = 0;  // listed beneath it so far
+    int rows = 0;   // listed beneath it so far
+    int depth = 1;  // of the expanded row
   };
   std::optional<Expansion> expansion_;
   // During the expansion's sort: the place of each of its rows (from
