@@ -425,6 +425,34 @@ TEST_F(MRCAWideClusterTest, AWideClusterListsInPartsTheRowsOfOneWholeListing) {
   }
 }
 
+// A command asked while a region's relatives are still being gathered acts
+// on the whole region, as asked once the listing has ended.
+TEST_F(MRCAWideClusterTest, ACompareCommandDuringARegionsListingActsOnTheWholeRegion) {
+  const QString region = "Shire, State, Land";
+  GroupAnalysisContainer* groups = frame->GroupAnalysis();
+  auto listed = [&] {
+    for (int i = 0; i < 5000 && groups->Loading(); ++i) QApplication::processEvents();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < groups->GroupList->RowCount(); ++r) rows.push_back(groups->GroupList->RowCells(r));
+    return rows;
+  };
+  const QList<qint64> candidates = MRCAClusterData::RegionCandidates(region);
+  ASSERT_GT(candidates.size(), 400);
+  groups->LoadRelatives(std::vector<qint64>(candidates.cbegin(), candidates.cend()), -1);
+  const std::vector<QStringList> whole = listed();
+  ASSERT_FALSE(whole.empty());
+
+  frame->SelectPage(Page::MRCAAnalysis);
+  frame->Registry().Dispatch("MRCARegionClusters", 0);
+  list->SetListIndex(RowOf(region));
+  list->SetRowExpanded(RowOf(region), true);
+  ASSERT_TRUE(page->Expanding());
+  EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Compare Ahnentafel Groups"));
+  Settle();
+  EXPECT_EQ(page->rIds, std::vector<qint64>(candidates.cbegin(), candidates.cend()));
+  EXPECT_EQ(listed(), whole);
+}
+
 TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {
   frame->Registry().Dispatch("ICWProfileGroup", 0);
   EXPECT_EQ(frame->PageName()->text(), "Relative Groups ICW Profile Groups");

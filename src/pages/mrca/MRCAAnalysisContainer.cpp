@@ -501,6 +501,12 @@ bool MRCAAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
 
 bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   if (!Current()) return false;
+  // A command over a list still being listed (a region's relatives still
+  // being gathered among them) acts on the whole of it, once it is listed.
+  if (parts_.Active()) {
+    parts_.WhenWhole(item, [this, item] { RelativeListBox_ContextualMenuAction(item); });
+    return true;
+  }
   ui::ListBox* list = RelativeListBox;
   const QString selectedText = list->Cell(list->ListIndex(), 0);
   PageHost* frame = PageHost::Instance();
