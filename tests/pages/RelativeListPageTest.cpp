@@ -530,9 +530,13 @@ TEST_F(RelativeListPageTest, ARightClickDuringAnEditOpensTheListsMenu) {
   ASSERT_NE(editor, nullptr);
   editor->setText("Hill-Wood");
 
+  // The menu is read and closed once it shows, in whichever turn that is: a
+  // single timer could fire before it opens (the press ends the edit first).
   QStringList shown;
-  QTimer::singleShot(0, [&] {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      poll.stop();
       for (QAction* a : menu->actions()) shown << a->text();
       menu->close();
     }
@@ -541,9 +545,11 @@ TEST_F(RelativeListPageTest, ARightClickDuringAnEditOpensTheListsMenu) {
   QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
                     Qt::NoModifier);
   QApplication::sendEvent(editor, &press);
+  poll.start(0);
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
   QApplication::sendEvent(editor, &menuEvent);
-  QApplication::processEvents();
+  for (int i = 0; i < 10000 && shown.isEmpty(); ++i) QApplication::processEvents();
+  poll.stop();
 
   EXPECT_EQ(shown.value(0), "Open the Relative's page");
   EXPECT_TRUE(shown.contains("Export Displayed Data to .csv file")) << shown.join(" | ").toStdString();
