@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "HeldRoutine.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -19,17 +20,6 @@
 #include "ui/ListBox.h"
 
 namespace {
-
-class HeldRoutine : public MaintenanceRoutine {
- public:
-  explicit HeldRoutine(bool& fail) : fail_(fail) {}
-  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
-  }
-
- private:
-  bool& fail_;
-};
 
 const char* const kSet = "Set Relative Family Group, Side & Status";
 

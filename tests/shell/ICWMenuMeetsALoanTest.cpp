@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "HeldRoutine.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -21,17 +22,6 @@
 #include "ui/ListBox.h"
 
 namespace {
-
-class HeldRoutine : public MaintenanceRoutine {
- public:
-  explicit HeldRoutine(bool& fail) : fail_(fail) {}
-  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
-  }
-
- private:
-  bool& fail_;
-};
 
 class ICWMenuMeetsALoanTest : public ProjectShellTest {
  protected:

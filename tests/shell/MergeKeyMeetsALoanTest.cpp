@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "HeldRoutine.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -22,17 +23,6 @@
 #include "ui/ListBox.h"
 
 namespace {
-
-class HeldRoutine : public MaintenanceRoutine {
- public:
-  explicit HeldRoutine(bool& fail) : fail_(fail) {}
-  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
-  }
-
- private:
-  bool& fail_;
-};
 
 class MergeKeyMeetsALoanTest : public ProjectShellTest {
  protected:

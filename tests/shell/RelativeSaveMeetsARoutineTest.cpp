@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "HeldRoutine.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -19,18 +20,6 @@
 #include "pages/relative/RelativeContainer.h"
 
 namespace {
-
-// A routine that keeps its transaction open until told to fail.
-class HeldRoutine : public MaintenanceRoutine {
- public:
-  explicit HeldRoutine(bool& fail) : fail_(fail) {}
-  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
-  }
-
- private:
-  bool& fail_;
-};
 
 class RelativeSaveMeetsARoutineTest : public ProjectShellTest {
  protected:

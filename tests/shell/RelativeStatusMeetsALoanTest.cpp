@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "HeldRoutine.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -26,18 +27,6 @@
 #include "ui/ListBox.h"
 
 namespace {
-
-// A routine that keeps its transaction open until told to fail.
-class HeldRoutine : public MaintenanceRoutine {
- public:
-  explicit HeldRoutine(bool& fail) : fail_(fail) {}
-  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    return fail_ && run.Fail({1, QStringLiteral("held routine failed")});
-  }
-
- private:
-  bool& fail_;
-};
 
 const QString kOtherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
 
