@@ -480,8 +480,6 @@ void RelativeContainer::SetStatus(qint64 code) {
   btnStatusSelect->setCurrentIndex(-1);
 }
 
-bool RelativeContainer::RefuseWhileHeld() const { return ui::TaskStatus::RefuseWhileHeld(); }
-
 void RelativeContainer::btnStatusSelect_Change() {
   // The choice is stored once a statement beside the window has given the
   // connection back; the pop-up shows it meanwhile.
@@ -499,7 +497,7 @@ void RelativeContainer::btnStatusSelect_Change() {
   const qint64 newCode = tag.toLongLong();
   if (oldCode == newCode) return;
   // Refused while a task's transaction is open, which is not the choice's.
-  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) {
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) {
     SetStatus(oldCode);  // the pop-up shows what is stored
     return;
   }
@@ -536,7 +534,7 @@ bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
     return true;
   }
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return false;
-  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
   const QString today = Data::TodaySql();
   if (!Data::WriteStatus(RelativeRecord->Column(QStringLiteral("Id")).IntegerValue(), std::nullopt, today)) return true;
   StatusDate->setText(today);
@@ -634,7 +632,7 @@ void RelativeContainer::DeleteRelative_MouseUp() {
   }
   if (ProfileMethods::IsProfileRelative(RelativeId, true)) return;
   // Before the question: a task's transaction would take the cascade back.
-  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
   const QString name = RelativeName->text();
   if (!Utilities::YesNo(
           Owner(), QStringLiteral("Delete Relative?"),

@@ -66,9 +66,6 @@ class RelativeContainer : public PageContainer {
   // Typed edits wait unsaved while a task (a routine, an import) holds the
   // project: its transaction is not theirs.
   bool EditHeldBack() const;
-  // A write a click makes at once, refused in plain words (true) while a
-  // task holds the project.
-  bool RefuseWhileHeld() const;
   void AddProfileToRelative(qint64 relativeId);
 
   // ---- Status and header

@@ -23,6 +23,7 @@
 #include "ui/Navigation.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace Data = RelativePageData;
 
@@ -115,14 +116,17 @@ bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
   }
   if (add) {
     // Copied to the other profiles at once; the note itself waits for the save.
-    if (App().Options && App().Options->CopyMRCANote && (App().RefuseWhenReadOnly() || RefuseWhileHeld())) return false;
+    if (App().Options && App().Options->CopyMRCANote &&
+        (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()))
+      return false;
     const QString line = AddCopyMRCANote(FamilyGroup->currentText(), App().Options && App().Options->CopyMRCANote);
     if (line.isEmpty()) return false;
     const QString old = Note->toPlainText();
     Note->setPlainText(old.isEmpty() ? line : old + kEol + line);
     return true;
   }
-  return !App().RefuseWhenReadOnly() && !RefuseWhileHeld() && Data::CopyNoteToAll(RelativeId, Note->toPlainText());
+  return !App().RefuseWhenReadOnly() && !ui::TaskStatus::RefuseWhileHeld() &&
+         Data::CopyNoteToAll(RelativeId, Note->toPlainText());
 }
 
 QString RelativeContainer::AddCopyMRCANote(const QString& group, bool copy) {

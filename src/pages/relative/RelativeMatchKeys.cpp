@@ -24,6 +24,7 @@
 #include "ui/Navigation.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace Data = RelativePageData;
 
@@ -129,7 +130,7 @@ bool RelativeContainer::SourceKeyAction(const QString& text, int row) {
     return true;
   }
   if (text == QLatin1String("Toggle as Primary Key")) {
-    if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
+    if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
     if (!Data::TogglePrimary(keyId)) return false;
     LoadRelativeKeys(RelativeId, SourceList);
     return true;
@@ -150,7 +151,7 @@ bool RelativeContainer::SourceKeyAction(const QString& text, int row) {
     return true;
   }
   if (text == QLatin1String("Delete Source Key")) {
-    if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
+    if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
     if (ProfileMethods::IsProfileRelative(RelativeId, false) &&
         !Utilities::YesNo(this, QStringLiteral("Delete Profile Key?"),
                           QStringLiteral("This key is associated with a Profile Relative.  Are you sure you want to "

@@ -19,6 +19,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 namespace Data = RelativePageData;
 
@@ -275,7 +276,7 @@ bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
     // Marked once a statement beside the window has given the connection
     // back; the rows go from the list then, wherever they stand.
     AfterLoan(&page_, [this, ids] {
-      if (page_.RefuseWhileHeld()) return;
+      if (ui::TaskStatus::RefuseWhileHeld()) return;
       const QString today = Data::TodaySql();
       const std::set<qint64> marked(ids.begin(), ids.end());
       for (qint64 id : ids) RelativeMethods::SetRelativeField(id, QStringLiteral("DuplicateNameDate"), today, -1);
