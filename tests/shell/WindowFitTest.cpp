@@ -75,4 +75,26 @@ TEST_F(MainWindowOnScreen, OpensWithinTheScreenWithEveryControlReachable) {
   App().SetMainHooks(nullptr);
 }
 
+TEST_F(MainWindowOnScreen, WithResizingOnTheFrameFollowsASmallWindowDown) {
+  Application& app = App();
+  app.UseResizeMyControls = true;
+  app.AppLoaded = true;
+  {
+    MainWindow window;
+    app.SetMainHooks(&window);
+    window.Frame()->Event_Open();
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* scroller = qobject_cast<QScrollArea*>(window.centralWidget());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(window.Frame()->size(), scroller->viewport()->size());
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_LT(window.Frame()->ResizeRatio(), 1.0);
+    app.SetMainHooks(nullptr);
+  }
+  app.UseResizeMyControls = false;
+  app.AppLoaded = false;
+}
+
 }  // namespace
