@@ -254,6 +254,9 @@ void MainFrame::SetPageTitle(const QString& title) {
   ui::FitTextToBox(*pageName_, titleFont_);
 }
 QString MainFrame::StatusText() const { return status_->text(); }
+QSize MainFrame::FrameSize() const {
+  return window_ && window_->centralWidget() ? window_->centralWidget()->size() : size();
+}
 void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
 
 // ------------------------------------------------------------ Other services

@@ -71,7 +71,8 @@ class MainFrame : public QWidget, public PageHost {
   // ---- The window around the pages (PageHost)
   void SetPageTitle(const QString& title) override;
   QString StatusText() const override;
-  QSize FrameSize() const override { return size(); }
+  // The part of the frame the window shows (all of it unless it scrolls).
+  QSize FrameSize() const override;
   void SetPagesEnabled(bool enabled) override;
 
   // ---- Controls

@@ -33,6 +33,7 @@
 #include "pages/segmentmap/MapSegmentsControl.h"
 #include "shell/FileCommands.h"
 #include "shell/MainFrame.h"
+#include "shell/WindowFit.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"
 #include "ui/ListBox.h"
@@ -41,7 +42,11 @@
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   frame_ = new MainFrame(this);
-  setCentralWidget(frame_);
+  // The design size, menu bar included, is what the window asks of the screen.
+  askedSize_ = size();
+  setCentralWidget(new shell::FrameScroller(frame_, frame_->size(), this));
+  shell::FitWindowToScreen(this, askedSize_);
+  fittedSize_ = size();
   myPagePanel = frame_->myPagePanel();
   myProfile = frame_->myProfile();
 
@@ -298,6 +303,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The frame's margins are known once the window is on the screen: the
+  // first expose fits the window again with them, unless a caller has
+  // sized it meanwhile.
+  if (event->type() == QEvent::Expose && !fittedOnScreen_ && watched == windowHandle() && isVisible()) {
+    fittedOnScreen_ = true;
+    if (size() == fittedSize_) shell::FitWindowToScreen(this, askedSize_);
+  }
   // The expose draws the window; the page held follows in a later turn.
   if (event->type() == QEvent::Expose && heldPage_ && watched == windowHandle())
     QMetaObject::invokeMethod(this, &MainWindow::ShowHeldPage, Qt::QueuedConnection);

@@ -127,6 +127,11 @@ class MainWindow : public QMainWindow, public MainHooks {
   QPointer<QWidget> focusBeforeHide_;
   int waitDepth_ = 0;
   std::unique_ptr<ui::ModalFocus> modalFocus_;
+  // The size the window asks of the screen, the size it was fitted to when
+  // built, and whether the first expose has fitted it with its frame.
+  QSize askedSize_;
+  QSize fittedSize_;
+  bool fittedOnScreen_ = false;
   // The page asked for while the window was shown but not yet drawn.
   std::optional<Page> heldPage_;
   void ShowHeldPage();

@@ -24,6 +24,7 @@
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/MainFrame.h"
+#include "shell/WindowFit.h"
 #include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
 
@@ -440,7 +441,8 @@ void MainFrame::ToggleMenuBar() {
   menuBar_->setVisible(show);
   // The saved size is the frame's; the bar, when shown, comes on top of it.
   if (window_) {
-    window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0));
+    shell::FitWindowToScreen(
+        window_, QSize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0)));
   }
 }
 

@@ -1,6 +1,7 @@
 // The search, replace and advanced search windows, opened by their keys
 // and menu items in the real main window.
 
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -168,6 +169,21 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   EXPECT_EQ(note(b), "Rose line");
   EXPECT_EQ(frame->SearchIds(), (Ids{a, b}));
   EXPECT_EQ(Listed(), (Ids{a, b}));
+}
+
+TEST_F(SearchWindowsTest, AdvancedSearchShowsEveryLabelWhole) {
+  WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); },
+                            [&](AdvanceSearch* w) {
+                              int labels = 0;
+                              for (QLabel* label : w->findChildren<QLabel*>()) {
+                                if (label->text().isEmpty()) continue;
+                                ++labels;
+                                const QFontMetrics m(label->font());
+                                EXPECT_LE(m.horizontalAdvance(label->text()), label->contentsRect().width())
+                                    << qPrintable(label->text());
+                              }
+                              EXPECT_GE(labels, 15);  // the heading, the hint and the thirteen criteria
+                            });
 }
 
 TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "core/LifecycleFixture.h"
@@ -87,9 +88,11 @@ TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
   app.AppLoaded = true;
   MainFrame* frame = window->Frame();
   frame->Event_Open();
-  frame->resize(1920, 1080);
-  QResizeEvent grown(frame->size(), QSize(1280, 720));
-  QCoreApplication::sendEvent(frame, &grown);
+  // The window grows; the frame follows it and rescales.
+  window->resize(1920, 1080 + window->menuBar()->sizeHint().height());
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_EQ(frame->size(), QSize(1920, 1080));
   EXPECT_DOUBLE_EQ(frame->ResizeRatio(), 1.5);  // what the match list's bars are drawn by
   // A window of its own that rescales leaves the main window's scale alone.
   QDialog dialog;

@@ -74,8 +74,10 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {7
                           &AhnentafelLocation};
   for (int n = 0; n < 13; ++n) {
     const int top = 116 + 24 * n;
-    ui::AddLabel(r, this, QString::fromLatin1(rows[n].label), {0, top, 135, 22}, QString::fromLatin1(rows[n].labelText),
-                 {.align = Qt::AlignRight | Qt::AlignVCenter});
+    QLabel* label = ui::AddLabel(r, this, QString::fromLatin1(rows[n].label), {0, top, 135, 22},
+                                 QString::fromLatin1(rows[n].labelText), {.align = Qt::AlignRight | Qt::AlignVCenter});
+    // A right-aligned caption wider than its box would lose its first letters.
+    ui::FitTextToBox(*label, label->font());
     QLineEdit* field = ui::Add<QLineEdit>(r, this, QString::fromLatin1(rows[n].field), {147, top, 524, 22});
     field->setFont(ui::SystemFont());
     field->setPlaceholderText(QString::fromLatin1(rows[n].hint));
