@@ -55,6 +55,7 @@ AncestorContainer::AncestorContainer(QWidget* parent)
   l.ContextualMenuAction = [this](QAction* item) { return ConfirmList_ContextualMenuAction(item->text()); };
   l.CellClick = [this](int row, int column, int, int) { return ConfirmList_CellClick(row, column); };
   l.CellAction = [this](int row, int column) { ConfirmList_CellAction(row, column); };
+  l.SetStoresEdits(true);
 }
 
 void AncestorContainer::Prepare() {

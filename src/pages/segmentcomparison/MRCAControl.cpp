@@ -188,6 +188,7 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchList_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchList_CellAction(r, c); };
+  list->SetStoresEdits(true);
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchList_CompareRows(a, b, c, result); };
   list->DoubleClick = [this] { MatchList_DoubleClick(); };
   list->Change = [this] { MatchList_Change(); };

@@ -49,6 +49,7 @@ SegmentRelatives::SegmentRelatives(ui::ListBox& list, QLabel& caption, Panel pan
   };
   list_.CellClick = [this](int r, int c, int x, int y) { return OverlappingSegmentList_CellClick(r, c, x, y); };
   list_.CellAction = [this](int r, int c) { OverlappingSegmentList_CellAction(r, c); };
+  list_.SetStoresEdits(true);
   list_.CompareRows = [this](int a, int b, int c, int& result) {
     return OverlappingSegmentList_CompareRows(a, b, c, result);
   };
