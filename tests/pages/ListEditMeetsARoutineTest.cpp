@@ -316,6 +316,87 @@ TEST_F(ListEditMeetsARoutineTest, AnAhnentafelEditIsStoredOnceALentConnectionIsB
   EXPECT_EQ(list->Cell(row, 3), "1901");
 }
 
+// A menu command that writes, chosen while a routine holds its transaction
+// open, is refused before any question and writes nothing; chosen while a
+// statement beside the window holds the connection, it is carried out once
+// the connection is back.
+TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForALoan) {
+  struct Command {
+    const char* name;
+    std::function<void()> show;
+    std::function<void()> choose;
+  };
+  const std::vector<Command> commands = {
+      {"the DNA comparison panel's Hide Segment",
+       [this] {
+         ShowMary(3);
+         ui::ListBox* l = panel->MatchList;
+         l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == marySegment; }));
+       },
+       [this] { panel->MenuAction("Hide Segment"); }},
+      {"the segment list's Hide Selected DNA Segments",
+       [this] {
+         frame->SelectPage(Page::SegmentList);
+         ui::ListBox* l = frame->MatchPage()->MatchListBox;
+         ASSERT_TRUE(QTest::qWaitFor([&] { return l->RowCount() == 2; }));
+         l->SetListIndex(0);
+       },
+       [this] { frame->MatchPage()->MenuAction("Hide Selected DNA Segments", false); }},
+      {"the ancestors page's Delete",
+       [this] {
+         frame->SelectPage(Page::Ancestors);
+         QApplication::processEvents();
+         frame->AncestorPage()->ConfirmList->SetListIndex(0);
+       },
+       [this] { frame->AncestorPage()->ConfirmList_ContextualMenuAction("Delete"); }},
+      {"the overlapping relatives' Delete Selected",
+       [this] {
+         ShowMary(3);
+         panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+         ui::ListBox* l = panel->OverlappingSegmentList;
+         l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == carl; }));
+       },
+       [this] { panel->Relatives().RelativesMenuAction("Delete Selected"); }},
+  };
+  auto changes = [&] { return Count("Select total_changes()"); };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    Settle();
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    const qint64 before = changes();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    c.choose();
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(changes(), before);
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+
+    c.show();
+    Settle();
+    const qint64 ready = changes();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      c.choose();
+      loan.Release();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }));
+    }
+    // Its own questions only: no word of the loan or of a failed write.
+    for (const QString& said : messages->Texts()) {
+      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+    }
+  }
+}
+
 // The Chromosome Browser map's "Reset All Group Colors" rewrites every
 // stored colour: refused during a routine before its question, taken up
 // after a loan.

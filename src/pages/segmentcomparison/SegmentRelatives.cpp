@@ -25,6 +25,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace Cmp = SegmentComparisonData;
@@ -378,7 +379,13 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
                       is("Mark side and group for All DNA Segments") ||
                       is("Mark side and group for All DNA Segments with Side of '?'") ||
                       is("Mark Family Group for All Relatives") || is("Delete Selected");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection
+  // back; refused before any question while other work holds the project.
+  if (writes && App().Project().IsLent()) {
+    AfterLoan(&list_, [this, caption] { RelativesMenuAction(caption); });
+    return true;
+  }
+  if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   ui::ListBox* l = &list_;
   const qint64 openId = panel_.openRelative();
   const int selected = l->ListIndex();
