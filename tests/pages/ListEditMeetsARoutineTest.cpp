@@ -6,7 +6,8 @@
 // the routine's failure takes nothing back that the page shows; once the
 // routine has ended the same edit is stored. The ahnentafel's edit, made
 // while a statement beside the window holds the connection, is stored once
-// the connection is back; so is the browser map's colour reset.
+// the connection is back. The pages' menu writes and the browser map's
+// colour reset are refused during a routine and wait for a loan.
 #include <gtest/gtest.h>
 
 #include <QApplication>
