@@ -283,20 +283,25 @@ struct Lists {
 
 }  // namespace
 
-void UpdateLists(qint64 relativeId) {
-  RowSetPtr rel = RelativeMethods::ToRelative(relativeId);
-  if (!rel) return;
+std::optional<EntryLists> ListsOf(qint64 relativeId) {
   RowSetPtr rs = GetData(QStringLiteral("Select Surname, BirthPlace, DeathPlace from Ahnentafels where RelativeId = ?"),
                          {relativeId});
-  if (!rs) return;
+  if (!rs) return std::nullopt;
   Lists lists;
   for (int i = 0; i < rs->RowCount(); ++i)
     lists.Add(rs->At(i, 0).StringValue(), rs->At(i, 1).StringValue(), rs->At(i, 2).StringValue());
   lists.Sort();
+  return EntryLists{lists.surnames.join(QLatin1Char(';')), lists.locations.join(QLatin1Char(';'))};
+}
+
+void UpdateLists(qint64 relativeId) {
+  RowSetPtr rel = RelativeMethods::ToRelative(relativeId);
+  if (!rel) return;
+  const std::optional<EntryLists> lists = ListsOf(relativeId);
+  if (!lists) return;
   rel->EditRow();
-  if (!lists.surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists.surnames.join(QLatin1Char(';')));
-  if (!lists.locations.isEmpty())
-    rel->SetColumn(QStringLiteral("FamilyLocations"), lists.locations.join(QLatin1Char(';')));
+  if (!lists->surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists->surnames);
+  if (!lists->locations.isEmpty()) rel->SetColumn(QStringLiteral("FamilyLocations"), lists->locations);
   if (!rel->SaveRow() && !FileMethods::SaidPlainly(Db()->LastError()))
     Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + Db()->ErrorMessage());
 }

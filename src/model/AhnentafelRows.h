@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Database.h"
@@ -182,6 +183,12 @@ std::vector<MenuItem> BuildMenu(int rowCount, bool rowSelected, int page, bool l
 Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, qint64 relativeId);
 // Places of every entry of the relative in the standard form. One transaction.
 Outcome UpdateLocationFormat(qint64 relativeId);
+// SurnameList and FamilyLocations as the relative's entries give them (";"
+// joined, each value once, sorted); nothing after a failed read.
+struct EntryLists {
+  QString surnames, locations;
+};
+std::optional<EntryLists> ListsOf(qint64 relativeId);
 // SurnameList and FamilyLocations of the relative from its entries.
 void UpdateLists(qint64 relativeId);
 // The same for many relatives at once, in the caller's transaction; false

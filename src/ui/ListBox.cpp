@@ -26,6 +26,7 @@
 #include "common/ListRoutines.h"
 #include "ui/ListBoxModel.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/TaskStatus.h"
 
 namespace ui {
 
@@ -456,6 +457,7 @@ void ListBox::EditorCreated(QLineEdit* editor, int row, int column) {
   pendingRow_ = row;
   pendingColumn_ = column;
   pending_ = false;
+  editBefore_ = Cell(row, column);
 }
 
 void ListBox::EditCommitted(int row, int column) {
@@ -497,8 +499,18 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
   editor_.clear();
   if (!pending_) return;
   pending_ = false;
+  if (storesEdits_ && RefusedWhileHeld()) return;
   // The hook may reload the list: it runs once the editor is let go.
   if (CellAction) CellAction(pendingRow_, pendingColumn_);
+}
+
+bool ListBox::RefusedWhileHeld() {
+  if (TaskStatus::HeldProjectRefusal().isEmpty() || !IsRow(pendingRow_)) return false;
+  const bool changed = Cell(pendingRow_, pendingColumn_) != editBefore_;
+  SetCell(pendingRow_, pendingColumn_, editBefore_);
+  // A cell left as it was has nothing to store, and nothing to refuse.
+  if (changed) TaskStatus::RefuseWhileHeld();
+  return true;
 }
 
 // ---- Selection

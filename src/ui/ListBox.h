@@ -174,6 +174,12 @@ class ListBox : public QTreeView {
   QLineEdit* ActiveEditor() const { return editor_.data(); }
   // Ends the open in-place edit as Return would (the commit hook runs).
   void CommitEdit();
+  // The commit hook writes each edit to the project at once. While other
+  // work holds the project's transaction (a routine, an import) such a
+  // write would become part of it and go with its rollback: the edit is
+  // refused in plain words instead (TaskStatus::RefuseWhileHeld), the
+  // cell shows its text from before the edit, and the hook does not run.
+  void SetStoresEdits(bool stores) { storesEdits_ = stores; }
   // Commits the open in-place edit of every list in every window, before
   // the project is left: typed text is kept as Return keeps it.
   static void CommitOpenEdits();
@@ -303,6 +309,9 @@ class ListBox : public QTreeView {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
+  // The committed edit is not to be written now: put back, and refused
+  // when it changed the cell.
+  bool RefusedWhileHeld();
   void ApplyColumnWidths();
   void HeaderClicked(int column);
   bool ExpanderHit(int row, int column, const QPoint& cellPos) const;
@@ -335,6 +344,8 @@ class ListBox : public QTreeView {
   QPointer<QLineEdit> editor_;
   int pendingRow_ = -1, pendingColumn_ = -1;
   bool pending_ = false;
+  QString editBefore_;  // the edited cell's text when its editor opened
+  bool storesEdits_ = false;
   friend class ListBoxModel;
 };
 

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <functional>
 #include <string>
 #include <tuple>
 
+#include "HeldRoutine.h"
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "WholeReads.h"
@@ -22,9 +24,14 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/MRCAClusterData.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/ListBox.h"
@@ -542,6 +549,45 @@ TEST_F(MRCAAnalysisPageTest, RegionCommandsAskWhereTheyShould) {
   // Without a current profile the commands do nothing.
   SetTestProfile(nullptr);
   EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction("Add Regions from Profile"));
+}
+
+// A region command writes to every profile's regions: while a routine holds
+// its transaction open it is refused before its question, and while a
+// statement beside the window holds the connection it waits for it.
+TEST_F(MRCAAnalysisPageTest, RegionCommandsAreRefusedDuringARoutineAndWaitForALoan) {
+  auto regions = [] { return Db()->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(); };
+  window->show();
+  frame->Registry().Dispatch("MRCARegionClusters", 0);
+  ASSERT_EQ(list->RowCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  list->SetListIndex(0);
+  for (const char* command : {"Delete Region", "Delete All Regions"}) {
+    SCOPED_TRACE(command);
+    EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction(command));
+    EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+    messages->shown.clear();
+  }
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_EQ(regions(), 1);
+
+  list->SetListIndex(0);
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Delete Region"));
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && regions() == 0; }));
+  }
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(MRCAAnalysisPageTest, ProfileChangeEmptiesTheListAndOnlyViewsOneAndTwoReloadOnThePageChange) {

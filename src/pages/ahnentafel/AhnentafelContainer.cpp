@@ -9,6 +9,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
@@ -122,6 +123,7 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent)
     return RelativeListBox_CellKeyDown(row, column, key);
   };
   l.CellAction = [this](int row, int column) { RelativeListBox_CellAction(row, column); };
+  l.SetStoresEdits(true);
   l.ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
@@ -318,11 +320,28 @@ bool AhnentafelContainer::RelativeListBox_CellKeyDown(int row, int column, const
 }
 
 void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
-  Row* r = RowAt(row);
+  const Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
   if (App().RefuseWhenReadOnly()) return;
-  AhnentafelRows::EditCell(Current(), *r, column, RelativeListBox->Cell(row, column), ShownPage(), oldGroup);
-  ShowRow(row, *r);
+  const quint64 key = r->key;
+  const qint64 tag = r->tag;
+  const QString typed = RelativeListBox->Cell(row, column), group = oldGroup;
+  const int page = ShownPage();
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its key, or, listed again meanwhile,
+  // by its stored entry.
+  AfterLoan(this, [this, row, column, key, tag, typed, group, page] {
+    int i = index_.value(key, -1);
+    for (size_t j = 0; i < 0 && tag >= 0 && j < rows_.size(); ++j)
+      if (rows_[j].tag == tag) i = int(j);
+    if (i < 0) return;
+    Row& edited = rows_[i];
+    AhnentafelRows::EditCell(Current(), edited, column, typed, page, group);
+    const quint64 shown = edited.key;
+    const int at =
+        RelativeListBox->FindRow(row, [&](int l) { return RelativeListBox->CellTag(l, 0).toULongLong() == shown; });
+    if (at >= 0) ShowRow(at, edited);
+  });
 }
 
 void AhnentafelContainer::ScrollTo(qint64 seq) {

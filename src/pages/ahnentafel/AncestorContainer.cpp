@@ -14,6 +14,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QColor kBorder{0x40, 0x80, 0x80};
@@ -55,6 +56,7 @@ AncestorContainer::AncestorContainer(QWidget* parent)
   l.ContextualMenuAction = [this](QAction* item) { return ConfirmList_ContextualMenuAction(item->text()); };
   l.CellClick = [this](int row, int column, int, int) { return ConfirmList_CellClick(row, column); };
   l.CellAction = [this](int row, int column) { ConfirmList_CellAction(row, column); };
+  l.SetStoresEdits(true);
 }
 
 void AncestorContainer::Prepare() {
@@ -120,7 +122,11 @@ bool AncestorContainer::ConfirmList_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Open Document")) {
     OpenConfirmationPage(ConfirmList->Cell(row, 0), 0);
   } else if (item == QLatin1String("Delete")) {
-    if (App().RefuseWhenReadOnly()) return true;
+    if (App().Project().IsLent()) {
+      AfterLoan(this, [this, item] { ConfirmList_ContextualMenuAction(item); });
+      return true;
+    }
+    if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
     if (AhnentafelRows::DeleteConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0)) ==
         AhnentafelRows::Outcome::Done)
       LoadConfirmList();

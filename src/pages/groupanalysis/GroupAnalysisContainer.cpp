@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
@@ -97,10 +98,23 @@ void GroupAnalysisContainer::GroupList_Open() { GroupList->SetColumnAlignment(1,
 
 void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
   if (PageHost* frame = PageHost::Instance()) frame->SelectPage(Page::GroupAnalysis);
+  ReadRelatives(relativeIds, profileIndex);
+}
+
+void GroupAnalysisContainer::ReadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
   StopLoad();
-  ProfileOnly = profileIndex >= 0;
   RelativeListBox->DeleteAllRows();
   GroupList->DeleteAllRows();
+  // The profile's own relatives and groups are read first: once a statement
+  // beside the window has given the connection back, unless the page was
+  // left meanwhile, which ends a load.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, relativeIds, profileIndex] {
+      if (isVisible()) ReadRelatives(relativeIds, profileIndex);
+    });
+    return;
+  }
+  ProfileOnly = profileIndex >= 0;
   // The last load's entries go first, rather than stay beside the next.
   Entries = D::Entries();
   if (ProfileOnly) LoadProfileGroups();

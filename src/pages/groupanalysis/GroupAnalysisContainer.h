@@ -80,6 +80,8 @@ class GroupAnalysisContainer : public PageContainer {
   void hideEvent(QHideEvent* e) override;
 
  private:
+  // The load itself, on the page shown.
+  void ReadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
   // Page 15 on the selected group.
   void CompareSelectedGroup();
   void ShowProgress(int percent);

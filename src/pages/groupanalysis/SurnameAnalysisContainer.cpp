@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
@@ -83,6 +84,13 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent)
 // ---- Loading
 
 void SurnameAnalysisContainer::AnalyseSurnames() {
+  // Read once a statement beside the window has given the connection back:
+  // the relatives handed over last.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { AnalyseSurnames(); }, "SurnameAnalysisLoad");
+    return;
+  }
   WaitCursor wait;
   // After a database error the load ends; the lists keep what they showed.
   std::optional<D::Entries> entries = D::CollectEntries(RelativeIds);
@@ -126,6 +134,13 @@ void SurnameAnalysisContainer::GetSurnameRelatives(const QString& surname) {
 // ---- Selection
 
 void SurnameAnalysisContainer::SurnameList_Change() {
+  // The surname's relatives are read once a statement beside the window has
+  // given the connection back; the surname chosen as it stands then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { SurnameList_Change(); }, "SurnameAnalysisRows");
+    return;
+  }
   const int row = SurnameList->ListIndex();
   if (!SurnameList->IsRow(row)) return;
   GetSurnameRelatives(SurnameList->Cell(row, 0));

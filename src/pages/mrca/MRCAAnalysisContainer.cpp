@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/MRCAClusterData.h"
@@ -22,6 +23,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace M = MRCAClusterData;
@@ -513,7 +515,13 @@ bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& 
   const bool writes = SameText(item, QStringLiteral("Add Regions from Profile")) ||
                       SameText(item, QStringLiteral("Delete All Regions")) ||
                       SameText(item, QStringLiteral("Delete Region"));
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection
+  // back; refused before any question while other work holds the project.
+  if (writes && App().Project().IsLent()) {
+    AfterLoan(this, [this, item] { RelativeListBox_ContextualMenuAction(item); });
+    return true;
+  }
+  if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   if (SameText(item, QStringLiteral("Add Regions from Profile"))) {
     UpdateFromProfileLocations();
   } else if (SameText(item, QStringLiteral("Delete All Regions"))) {

@@ -16,6 +16,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 namespace FC = FamilyComparisonData;
 
@@ -121,12 +122,23 @@ void RelativeContainer::LoadFamilyComparisonPage() {
     didDataChange = false;
     return;
   }
-  if (RelativeRecord->Column(QStringLiteral("SurnameList")).StringValue().trimmed().isEmpty()) {
-    AhnentafelPage->UpdateLists(RelativeId);
-    if (RowSetPtr r = RelativeMethods::ToRelative(RelativeId)) RelativeRecord = r;
+  QString surnames = RelativeRecord->Column(QStringLiteral("SurnameList")).StringValue();
+  QString locations = RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue();
+  if (surnames.trimmed().isEmpty()) {
+    if (ui::TaskStatus::HeldProjectRefusal().isEmpty()) {
+      AhnentafelPage->UpdateLists(RelativeId);
+      if (RowSetPtr r = RelativeMethods::ToRelative(RelativeId)) RelativeRecord = r;
+      surnames = RelativeRecord->Column(QStringLiteral("SurnameList")).StringValue();
+      locations = RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue();
+    } else if (const auto lists = AhnentafelRows::ListsOf(RelativeId)) {
+      // Shown, not stored: a write now would go into the transaction of the
+      // work holding the project. The lists are stored at a later showing.
+      surnames = lists->surnames;
+      if (!lists->locations.isEmpty()) locations = lists->locations;
+    }
   }
   ++filling_;
-  SurnameList->setPlainText(FC::SurnameBoxText(RelativeRecord->Column(QStringLiteral("SurnameList")).StringValue()));
+  SurnameList->setPlainText(FC::SurnameBoxText(surnames));
   const FC::Choice choice = FC::TabChoice(P2R->Column(QStringLiteral("FamilyGroup")).StringValue(),
                                           P2R->Column(QStringLiteral("Side")).StringValue());
   lblCommon->setText(choice.label);
@@ -135,8 +147,8 @@ void RelativeContainer::LoadFamilyComparisonPage() {
   LoadRelativeAncestors();
   const bool hasAncestors = RelativeAncestorList->RowCount() > 0;
   const PageHost* frame = PageHost::Instance();
-  FamilyLocations->setPlainText(FC::RegionsText(RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue(),
-                                                hasAncestors, frame ? frame->ProfileTables().Regions : QStringList()));
+  FamilyLocations->setPlainText(
+      FC::RegionsText(locations, hasAncestors, frame ? frame->ProfileTables().Regions : QStringList()));
   --filling_;
   // The filtered regions are never stored as the relative's locations.
   MarkComparisonFilled(!hasAncestors);

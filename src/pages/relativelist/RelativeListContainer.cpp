@@ -169,6 +169,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   };
   list_->CellClick = [this](int row, int column, int x, int y) { return RelativeListBox_CellClick(row, column, x, y); };
   list_->CellAction = [this](int row, int column) { RelativeListBox_CellAction(row, column); };
+  list_->SetStoresEdits(true);
   list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list_->WhenWhole = [this](const QString& key, std::function<void()> command) { WhenFilled(key, std::move(command)); };

@@ -31,6 +31,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace Data = MRCAPanelData;
@@ -188,6 +189,7 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchList_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchList_CellAction(r, c); };
+  list->SetStoresEdits(true);
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchList_CompareRows(a, b, c, result); };
   list->DoubleClick = [this] { MatchList_DoubleClick(); };
   list->Change = [this] { MatchList_Change(); };
@@ -492,7 +494,13 @@ bool MRCAControl::MenuAction(const QString& caption) {
                       is("Mark Side, MRCA and Group for Selected") ||
                       is("Mark Side, MRCA and Group for All Profiles") || is("Mark Side, MRCA and Group for Profile") ||
                       is("Summarize Shared cMs by Profile");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection
+  // back; refused before any question while other work holds the project.
+  if (writes && App().Project().IsLent()) {
+    AfterLoan(this, [this, caption] { MenuAction(caption); });
+    return true;
+  }
+  if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   const int row = MatchList->ListIndex();
   const qint64 relativeId = RelativeShown();
   if (is("Mark Family Group for All Profiles")) {

@@ -25,6 +25,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace Cmp = SegmentComparisonData;
@@ -49,6 +50,7 @@ SegmentRelatives::SegmentRelatives(ui::ListBox& list, QLabel& caption, Panel pan
   };
   list_.CellClick = [this](int r, int c, int x, int y) { return OverlappingSegmentList_CellClick(r, c, x, y); };
   list_.CellAction = [this](int r, int c) { OverlappingSegmentList_CellAction(r, c); };
+  list_.SetStoresEdits(true);
   list_.CompareRows = [this](int a, int b, int c, int& result) {
     return OverlappingSegmentList_CompareRows(a, b, c, result);
   };
@@ -377,7 +379,13 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
                       is("Mark side and group for All DNA Segments") ||
                       is("Mark side and group for All DNA Segments with Side of '?'") ||
                       is("Mark Family Group for All Relatives") || is("Delete Selected");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection
+  // back; refused before any question while other work holds the project.
+  if (writes && App().Project().IsLent()) {
+    AfterLoan(&list_, [this, caption] { RelativesMenuAction(caption); });
+    return true;
+  }
+  if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   ui::ListBox* l = &list_;
   const qint64 openId = panel_.openRelative();
   const int selected = l->ListIndex();

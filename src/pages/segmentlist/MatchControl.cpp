@@ -156,6 +156,7 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchListBox_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
+  list->SetStoresEdits(true);
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
   list->DoubleClick = [this] { MatchListBox_DoubleClick(); };
   list->WhenWhole = [this](const QString& key, std::function<void()> command) { WhenListed(key, std::move(command)); };

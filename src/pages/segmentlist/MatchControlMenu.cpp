@@ -14,6 +14,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/Gap.h"
@@ -37,6 +38,7 @@
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 using namespace SegmentListData;
 
@@ -105,9 +107,16 @@ bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
                [this, caption, statusItem] { MenuAction(caption, statusItem); });
     return true;
   }
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, caption, statusItem] { MenuAction(caption, statusItem); });
+    return true;
+  }
   const int current = MatchListBox->ListIndex();
   if (current < 0 || current > MatchListBox->LastIndex()) return false;
   if (!Current()) return false;
+  // A status chosen is written at once: not into other work's transaction.
+  if (statusItem && ui::TaskStatus::RefuseWhileHeld()) return true;
   ScrollIndex = -1;
   App().Main().SetWaitCursor(true);
   bool reload = true;
@@ -157,7 +166,7 @@ bool MatchControl::Command(const QString& caption) {
                                          "Mark Displayed DNA segments"};
   if (std::any_of(std::begin(kWriting), std::end(kWriting),
                   [&](const char* c) { return caption == QLatin1String(c); }) &&
-      app.RefuseWhenReadOnly())
+      (app.RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()))
     return failed();
   auto display = [&](int mode, bool keepRow, bool reference, const QString& status) {
     if (keepRow) ScrollIndex = current;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -17,6 +18,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 // The page on view; none without a window.
@@ -80,8 +82,17 @@ bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
       ResetDisplay();
     }
   } else if (caption == QLatin1String("Reset All Group Colors") && !App().RefuseWhenReadOnly()) {
-    GroupMethods::ResetGrpColors(Current());
-    ResetDisplay();
+    // Not into another task's transaction; after a statement beside the
+    // window has given the connection back.
+    if (App().Project().IsLent()) {
+      App().Main().SetWaitCursor(false);
+      AfterLoan(this, [this, caption] { Event_ContextualMenuAction(caption); });
+      return false;
+    }
+    if (!ui::TaskStatus::RefuseWhileHeld()) {
+      GroupMethods::ResetGrpColors(Current());
+      ResetDisplay();
+    }
   }
   App().Main().SetWaitCursor(false);
   return false;

@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "model/SurnameMethods.h"
 #include "ui/CustomControls.h"
@@ -18,10 +19,15 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
 const QString kSelectCaption = QStringLiteral("Select Standard Surname on Left");
+
+// A change of the list is not made into the transaction of other work
+// holding the project: refused in plain words before it is asked or made.
+bool RefusedChange() { return App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld(); }
 
 bool LessIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
@@ -184,9 +190,15 @@ void SurnameContainer::NewSurname_KeyUp(int key) {
     return;
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this, key] { NewSurname_KeyUp(key); }, "NewSurname");
+    return;
+  }
   const QString typed = newSurname_->text().trimmed();
   newSurname_->setText(typed);
-  if (typed.isEmpty() || App().RefuseWhenReadOnly()) return;
+  if (typed.isEmpty() || RefusedChange()) return;
   const QString standard = SurnameMethods::ToStandardSurname(typed);
   if (isCurrentSurname(standard)) {
     newSurname_->clear();
@@ -206,11 +218,16 @@ void SurnameContainer::NewAltSurname_KeyUp(int key) {
     return;
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this, key] { NewAltSurname_KeyUp(key); }, "NewAltSurname");
+    return;
+  }
   const int row = surnameList_->ListIndex();
   if (!surnameList_->IsRow(row)) return;
   newAltSurname_->setText(SurnameMethods::ToAlternateSpelling(newAltSurname_->text()));
   const QString spelling = newAltSurname_->text();
-  if (spelling.isEmpty() || App().RefuseWhenReadOnly()) return;
+  if (spelling.isEmpty() || RefusedChange()) return;
   if (isCurrentSurname(spelling)) {
     newAltSurname_->clear();
     return;
@@ -258,11 +275,19 @@ bool SurnameContainer::SurnameList_ConstructContextualMenu(QMenu& base, int x, i
 }
 
 bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
+  return item && SurnameList_MenuCommand(item->text());
+}
+
+bool SurnameContainer::SurnameList_MenuCommand(const QString& command) {
   Application& app = App();
   const int row = surnameList_->ListIndex();
-  if (!item || !surnameList_->IsRow(row)) return false;
-  const QString command = item->text();
-  if (command.startsWith(QLatin1String("Delete ")) && App().RefuseWhenReadOnly()) return true;
+  if (!surnameList_->IsRow(row)) return false;
+  const bool deletes = command.startsWith(QLatin1String("Delete "));
+  if (deletes && app.Project().IsLent()) {
+    AfterLoan(this, [this, command] { SurnameList_MenuCommand(command); });
+    return true;
+  }
+  if (deletes && RefusedChange()) return true;
   if (command == QLatin1String("Copy Surname")) {
     Utilities::ToClipboard(surnameList_->Cell(row, 0));
   } else if (command == QLatin1String("Delete Entry")) {
@@ -297,9 +322,19 @@ bool SurnameContainer::AlternateNames_ConstructContextualMenu(QMenu& base, int x
 }
 
 bool SurnameContainer::AlternateNames_ContextualMenuAction(QAction* item) {
+  if (!item || item->text() != QLatin1String("Delete Entry")) return false;
+  return AlternateNames_DeleteEntry();
+}
+
+bool SurnameContainer::AlternateNames_DeleteEntry() {
   const int spelling = alternateNames_->ListIndex();
-  if (!item || !alternateNames_->IsRow(spelling) || item->text() != QLatin1String("Delete Entry")) return false;
-  if (App().RefuseWhenReadOnly()) return true;
+  if (!alternateNames_->IsRow(spelling)) return false;
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { AlternateNames_DeleteEntry(); }, "DeleteAlternate");
+    return true;
+  }
+  if (RefusedChange()) return true;
   const int row = surnameList_->ListIndex();
   alternateNames_->RemoveRow(spelling);
   UpdateAltSurnames();

@@ -60,8 +60,12 @@ class SurnameContainer : public PageContainer {
   void SurnameList_Change();
   bool SurnameList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool SurnameList_ContextualMenuAction(QAction* item);
+  // The menu's command by its caption; a deletion waits for a lent
+  // connection, and is refused while other work holds the project.
+  bool SurnameList_MenuCommand(const QString& command);
   bool AlternateNames_ConstructContextualMenu(QMenu& base, int x, int y);
   bool AlternateNames_ContextualMenuAction(QAction* item);
+  bool AlternateNames_DeleteEntry();
   void List_Open();
   bool List_CellBackgroundPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int column);
   bool List_CellTextPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int column, int x, int y);

@@ -1,0 +1,436 @@
+// Cells edited in place in the real main window while a maintenance routine
+// holds its transaction open: the relative list, the Chromosome Browser's
+// segment list, the DNA comparison panel's segment and relatives lists, the
+// relative's ahnentafel and the ancestors page's confirmations. A changed
+// cell is refused in plain words and shows its stored text again, so that
+// the routine's failure takes nothing back that the page shows; once the
+// routine has ended the same edit is stored. The ahnentafel's edit, made
+// while a statement beside the window holds the connection, is stored once
+// the connection is back. The pages' menu writes and the browser map's
+// colour reset are refused during a routine and wait for a loan.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+#include "HeldRoutine.h"
+#include "MRCAShellFixture.h"
+#include "TestSupport.h"
+#include "core/Profile.h"
+#include "model/MRCAPanelData.h"
+#include "model/RelativeListData.h"
+#include "model/SegmentComparisonData.h"
+#include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentcomparison/MRCAControl.h"
+#include "pages/segmentcomparison/SegmentRelatives.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentlist/SegmentControl.h"
+#include "shell/LoanBeside.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+const QString kOtherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
+
+class ListEditMeetsARoutineTest : public MRCAShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                     116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
+    profile = Add("Profiles", DatabaseRow()
+                                  .Set("Name", "Anne Brown")
+                                  .Set("ProfileInitials", "AB")
+                                  .Set("RelativeId", own)
+                                  .Set("ProfileOrder", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", own).Set("Side", "?"));
+    mary = Person("Mary Example");
+    carl = Person("Carl One");
+    marySegment = Seg(mary, 10, 50, 30, "P");
+    Seg(carl, 20, 40, 9.5, "M");
+    Add("ICWs", DatabaseRow()
+                    .Set("RelativeId1", own)
+                    .Set("RelativeId2", mary)
+                    .Set("cMs", 60.0)
+                    .Set("NumSegments", 1)
+                    .Set("LargestSegment", 30.0)
+                    .Set("MatchSource", 1));
+    maryEntry = Add("Ahnentafels", DatabaseRow()
+                                       .Set("RelativeId", mary)
+                                       .Set("Seq", 1)
+                                       .Set("Name", "Mary Example")
+                                       .Set("StdSurname", "Example")
+                                       .Set("BirthYear", 1900));
+    Add("Ahnentafels", DatabaseRow()
+                           .Set("RelativeId", own)
+                           .Set("Seq", 1)
+                           .Set("Name", "John Smith")
+                           .Set("StdSurname", "Smith")
+                           .Set("GroupName", "Smith-Jones"));
+    report = Add("Narratives", DatabaseRow().Set("ProfileId", profile).Set("GroupName", "smith-jones"));
+    frame->LoadProfileNames();
+    ShowPanel(profile);
+  }
+  qint64 Person(const QString& name) {
+    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1).Set("DataSource", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+    return id;
+  }
+  qint64 Seg(qint64 relative, double start, double end, double cms, const QString& side) {
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", std::min(own, relative))
+                                        .Set("RelativeId2", std::max(own, relative))
+                                        .Set("Chr", 1)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end)
+                                        .Set("cMs", cms)
+                                        .Set("SNPs", 500)
+                                        .Set("MatchSource", 1)
+                                        .Set("DateAdded", "2020-01-01"));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", relative)
+                                .Set("Side", side)
+                                .Set("GroupName", "")
+                                .Set("isConfirmed", true)
+                                .Set("isHidden", false));
+    return m;
+  }
+  QString Text(const QString& sql, const Params& params) {
+    auto rs = Db()->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
+  }
+  static int RowOf(ui::ListBox* list, const std::function<bool(int)>& is) {
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      if (is(r)) return r;
+    return -1;
+  }
+  void Settle() {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  }
+  // The relative page on Mary, on one of its tabs.
+  void ShowMary(int tab) {
+    frame->SelectPage(Page::Relative);
+    page->LoadRelativeRecord(mary, marySegment);
+    page->RelativeTabs->setCurrentIndex(tab);
+    QApplication::processEvents();
+  }
+
+  // One list's edit: how its page is shown, the row edited and the editor
+  // opened on it as a click opens it, what is typed, and what is stored
+  // before and after.
+  struct Edit {
+    const char* name;
+    std::function<ui::ListBox*(ListEditMeetsARoutineTest&)> show;
+    std::function<int(ListEditMeetsARoutineTest&, ui::ListBox*)> row;
+    std::function<void(ListEditMeetsARoutineTest&, ui::ListBox*, int row)> open;
+    QString typed;
+    std::function<QString(ListEditMeetsARoutineTest&)> stored;
+    QString before, after;
+  };
+  static std::vector<Edit> Edits() {
+    using namespace RelativeListData;
+    return {
+        {"the relative list's family group",
+         [](auto& t) {
+           t.frame->SelectPage(Page::RelativeList);
+           RelativeListContainer* list = t.frame->DetailedList();
+           list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
+           EXPECT_TRUE(QTest::qWaitFor([&] { return !list->Filling() && list->RelativeListBox()->RowCount() > 0; }));
+           return list->RelativeListBox();
+         },
+         [](auto&, ui::ListBox* l) {
+           return RowOf(l, [&](int r) { return l->Cell(r, ColRelative) == "Mary Example"; });
+         },
+         [](auto& t, ui::ListBox*, int row) {
+           t.frame->DetailedList()->RelativeListBox_CellClick(row, ColFamilyGroup, 1, 1);
+         },
+         "Hall",
+         [](auto& t) {
+           return t.Text("Select FamilyGroup from ProfileToRelative where ProfileId = ? and RelativeId = ?",
+                         {t.profile, t.mary});
+         },
+         "", "Hall"},
+        {"the segment list's side",
+         [](auto& t) {
+           t.frame->SelectPage(Page::SegmentList);
+           ui::ListBox* l = t.frame->MatchPage()->MatchListBox;
+           EXPECT_TRUE(QTest::qWaitFor([&] { return l->RowCount() == 2; }));
+           return l;
+         },
+         [](auto& t, ui::ListBox* l) {
+           return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == t.marySegment; });
+         },
+         [](auto& t, ui::ListBox*, int row) {
+           t.frame->MatchPage()->MatchListBox_CellClick(row, SegmentListData::ColSide, 1, 1);
+         },
+         "m",
+         [](auto& t) {
+           return t.Text("Select Side from ProfileToMatches where ProfileId = ? and MatchId = ?",
+                         {t.profile, t.marySegment});
+         },
+         "P", "M"},
+        // The same segment's side, as the segment list left it.
+        {"the DNA comparison panel's side",
+         [](auto& t) {
+           t.ShowMary(3);
+           return t.panel->MatchList;
+         },
+         [](auto& t, ui::ListBox* l) {
+           return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == t.marySegment; });
+         },
+         [](auto& t, ui::ListBox*, int row) { t.panel->MatchList_CellClick(row, MRCAPanelData::CellSide, 0, 0); }, "p",
+         [](auto& t) {
+           return t.Text("Select Side from ProfileToMatches where ProfileId = ? and MatchId = ?",
+                         {t.profile, t.marySegment});
+         },
+         "M", "P"},
+        {"the overlapping relatives' note",
+         [](auto& t) {
+           t.ShowMary(3);
+           t.panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+           return t.panel->OverlappingSegmentList;
+         },
+         [](auto& t, ui::ListBox* l) { return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == t.carl; }); },
+         [](auto& t, ui::ListBox*, int row) {
+           t.panel->Relatives().OverlappingSegmentList_CellClick(row, SegmentComparisonData::ColNote, 1, 1);
+         },
+         "Aunt Bee",
+         [](auto& t) {
+           return t.Text("Select MRCANote from ProfileToRelative where ProfileId = ? and RelativeId = ?",
+                         {t.profile, t.carl});
+         },
+         "", "Aunt Bee"},
+        {"the relative's ahnentafel",
+         [](auto& t) {
+           t.ShowMary(1);
+           return t.page->AhnentafelPage->RelativeListBox;
+         },
+         [](auto& t, ui::ListBox* l) {
+           return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == t.maryEntry; });
+         },
+         [](auto& t, ui::ListBox*, int row) { t.page->AhnentafelPage->RelativeListBox_CellClick(row, 3, 1, 1); },
+         "1901", [](auto& t) { return t.Text("Select BirthYear from Ahnentafels where Id = ?", {t.maryEntry}); },
+         "1900", "1901"},
+        {"the ancestors page's confirmation",
+         [](auto& t) {
+           t.frame->SelectPage(Page::Ancestors);
+           QApplication::processEvents();
+           return t.frame->AncestorPage()->ConfirmList;
+         },
+         [](auto&, ui::ListBox* l) { return l->RowCount() == 1 ? 0 : -1; },
+         [](auto& t, ui::ListBox*, int row) { t.frame->AncestorPage()->ConfirmList_CellClick(row, 0); }, "Smith-Brown",
+         [](auto& t) { return t.Text("Select GroupName from Narratives where Id = ?", {t.report}); }, "smith-jones",
+         "Smith-Brown"},
+    };
+  }
+  // Opens the edit's editor on its row as a click does; the row, -1 when
+  // it could not.
+  int Open(const Edit& edit, ui::ListBox* list) {
+    const int row = edit.row(*this, list);
+    if (row < 0) return -1;
+    edit.open(*this, list, row);
+    return list->ActiveEditor() ? row : -1;
+  }
+  // The same, and types the edit's text into it.
+  int Type(const Edit& edit, ui::ListBox* list) {
+    const int row = Open(edit, list);
+    if (row >= 0) list->ActiveEditor()->setText(edit.typed);
+    return row;
+  }
+
+  qint64 own = 0, profile = 0, mary = 0, carl = 0, marySegment = 0, maryEntry = 0, report = 0;
+};
+
+TEST_F(ListEditMeetsARoutineTest, AChangedCellIsRefusedAndShowsWhatIsStored) {
+  for (const Edit& edit : Edits()) {
+    SCOPED_TRACE(edit.name);
+    ui::ListBox* list = edit.show(*this);
+    Settle();
+    ASSERT_EQ(edit.stored(*this), edit.before);
+    // A list may be listed again as the page settles.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
+    const int row = edit.row(*this, list);
+    const QStringList shown = list->RowCells(row);
+
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    messages->shown.clear();
+    ASSERT_EQ(Type(edit, list), row);
+    list->CommitEdit();
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(list->RowCells(row), shown);
+    // Left as it was, a cell has nothing to refuse.
+    messages->shown.clear();
+    ASSERT_EQ(Open(edit, list), row);
+    list->CommitEdit();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+    ASSERT_TRUE(runner->Failed());
+    EXPECT_EQ(edit.stored(*this), edit.before);
+
+    // Once the routine has ended the same edit is stored.
+    list = edit.show(*this);
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
+    messages->shown.clear();
+    ASSERT_GE(Type(edit, list), 0);
+    list->CommitEdit();
+    EXPECT_EQ(edit.stored(*this), edit.after);
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
+}
+
+TEST_F(ListEditMeetsARoutineTest, AnAhnentafelEditIsStoredOnceALentConnectionIsBack) {
+  const Edit edit = Edits()[4];
+  ui::ListBox* list = edit.show(*this);
+  Settle();
+  messages->shown.clear();
+  const int row = Type(edit, list);
+  ASSERT_GE(row, 0);
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    list->CommitEdit();
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && edit.stored(*this) == edit.after; }));
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(list->Cell(row, 3), "1901");
+}
+
+// A menu command that writes, chosen while a routine holds its transaction
+// open, is refused before any question and writes nothing; chosen while a
+// statement beside the window holds the connection, it is carried out once
+// the connection is back.
+TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForALoan) {
+  struct Command {
+    const char* name;
+    std::function<void()> show;
+    std::function<void()> choose;
+  };
+  const std::vector<Command> commands = {
+      {"the DNA comparison panel's Hide Segment",
+       [this] {
+         ShowMary(3);
+         ui::ListBox* l = panel->MatchList;
+         l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == marySegment; }));
+       },
+       [this] { panel->MenuAction("Hide Segment"); }},
+      {"the segment list's Hide Selected DNA Segments",
+       [this] {
+         frame->SelectPage(Page::SegmentList);
+         ui::ListBox* l = frame->MatchPage()->MatchListBox;
+         ASSERT_TRUE(QTest::qWaitFor([&] { return l->RowCount() == 2; }));
+         l->SetListIndex(0);
+       },
+       [this] { frame->MatchPage()->MenuAction("Hide Selected DNA Segments", false); }},
+      {"the ancestors page's Delete",
+       [this] {
+         frame->SelectPage(Page::Ancestors);
+         QApplication::processEvents();
+         frame->AncestorPage()->ConfirmList->SetListIndex(0);
+       },
+       [this] { frame->AncestorPage()->ConfirmList_ContextualMenuAction("Delete"); }},
+      {"the overlapping relatives' Delete Selected",
+       [this] {
+         ShowMary(3);
+         panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
+         ui::ListBox* l = panel->OverlappingSegmentList;
+         l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == carl; }));
+       },
+       [this] { panel->Relatives().RelativesMenuAction("Delete Selected"); }},
+  };
+  auto changes = [&] { return Count("Select total_changes()"); };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    Settle();
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    const qint64 before = changes();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    c.choose();
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(changes(), before);
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+
+    c.show();
+    Settle();
+    const qint64 ready = changes();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      c.choose();
+      loan.Release();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }));
+    }
+    // Its own questions only: no word of the loan or of a failed write.
+    for (const QString& said : messages->Texts()) {
+      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+    }
+  }
+}
+
+// The Chromosome Browser map's "Reset All Group Colors" rewrites every
+// stored colour: refused during a routine before its question, taken up
+// after a loan.
+TEST_F(ListEditMeetsARoutineTest, AColourResetIsRefusedDuringARoutineAndWaitsForALoan) {
+  Add("GroupColors", DatabaseRow().Set("GroupName", "Old").Set("ColorMe", "1,2,3"));
+  auto kept = [&] { return Count("Select count(*) from GroupColors where GroupName = 'Old'") == 1; };
+  Settle();
+  SegmentControl block;
+  block.sId = marySegment;
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  messages->shown.clear();
+  block.Event_ContextualMenuAction("Reset All Group Colors");
+  EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+  EXPECT_TRUE(kept());
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_TRUE(kept());
+
+  // Asked and made once the connection is back.
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    block.Event_ContextualMenuAction("Reset All Group Colors");
+    loan.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && !kept(); }));
+  }
+  EXPECT_EQ(messages->Texts(), QStringList{"Do you want to reset group colors to default colors"});
+}
+
+}  // namespace
