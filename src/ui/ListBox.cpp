@@ -214,11 +214,14 @@ void ListBox::SetHeading(int column, const QString& text) {
   if (column < 0 || column >= ColumnCount()) return;
   model_->headings[column] = text;
   model_->HeadingsChanged();
+  // The sorted column's room beside its arrow is measured on its heading.
+  if (header()->isSortIndicatorShown() && header()->sortIndicatorSection() == column) ApplyColumnWidths();
 }
 
 void ListBox::SetHeadings(const QStringList& headings) {
   for (int c = 0; c < ColumnCount(); ++c) model_->headings[c] = headings.value(c);
   model_->HeadingsChanged();
+  if (header()->isSortIndicatorShown()) ApplyColumnWidths();
 }
 
 QString ListBox::Heading(int column) const { return model_->headings.value(column); }

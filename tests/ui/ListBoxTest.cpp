@@ -125,9 +125,6 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
   EXPECT_EQ(list.LastIndex(), -1);
 }
 
-// A cell's tag, tip, tick, check box, bold and editing are its own: setting
-// or clearing one leaves the others of that cell and of its neighbours, and
-// all of them travel with the row through a sort.
 // The profiles page's import history: its sorted date heading takes its
 // arrow's room from the wide template column, not from the narrow last one.
 TEST(ListBox, ASortedHeadingCutsNoOtherHeading) {
@@ -158,6 +155,34 @@ TEST(ListBox, ASortedHeadingCutsNoOtherHeading) {
   EXPECT_LE(s.Width(0) + s.Width(1) + s.Width(2) + s.Width(3), s.list.viewport()->width());
 }
 
+// The MRCA page's views name the sorted column anew ("Gen", then
+// "Segments") without sorting again: the longer heading gets its room too.
+TEST(ListBox, ASortedColumnRenamedKeepsItsHeadingWhole) {
+  ShownList s(4, 680);
+  s.list.SetColumnWidths("20%,6%,6%,*");
+  s.list.SetHeadings({"MRCA Group", "Gen", "Side", "MRCA Note"});
+  s.list.AddRow(QStringList{"Smith-Brown", "2", "P", ""});
+  s.list.AddRow(QStringList{"Jones-Taylor", "3", "M", ""});
+  s.list.SetColumnSortDirection(1, Qt::AscendingOrder);
+  s.list.SetSortedColumn(1);
+  s.list.Sort();
+  QApplication::processEvents();
+  QHeaderView* header = s.list.header();
+  ASSERT_TRUE(header->isSortIndicatorShown());
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all headings set" : "one heading set");
+    const QString longer = all ? QStringLiteral("Segment Count") : QStringLiteral("Segments");
+    if (all) s.list.SetHeadings({"Region", longer, "Side", "MRCA Note"});
+    else s.list.SetHeading(1, longer);
+    QApplication::processEvents();
+    EXPECT_GE(s.Width(1), header->sectionSizeHint(1));
+    EXPECT_LE(s.Width(0) + s.Width(1) + s.Width(2) + s.Width(3), s.list.viewport()->width());
+  }
+}
+
+// A cell's tag, tip, tick, check box, bold and editing are its own: setting
+// or clearing one leaves the others of that cell and of its neighbours, and
+// all of them travel with the row through a sort.
 TEST(ListBox, EachCellKeepsItsOwnTagTipAndStatesThroughASort) {
   ListBox list;
   list.SetColumnCount(3);
