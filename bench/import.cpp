@@ -424,13 +424,28 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   return rate;
 }
 
+// TARNWICK_BENCH_CACHE_KIB=<n> gives both sides a page cache of n KiB when
+// that is more than the import's own, for measuring what a larger one gains.
+qint64 CacheKiB() {
+  return std::max<qint64>(CooperativeTask::kBulkCacheKiB, qEnvironmentVariableIntValue("TARNWICK_BENCH_CACHE_KIB"));
+}
+
+// The process's peak resident memory in MiB (VmHWM), or 0.
+double PeakMiB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (QByteArray line = f.readLine(); !line.isEmpty(); line = f.readLine())
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
 // The plain inserts' journal mode: the one an import runs in (wal), or the
 // user's.
 bool gPlainWal = true;
 void PlainJournalMode(Database& db) {
   SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal);
   // The page cache of the import's chunks.
-  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CooperativeTask::kBulkCacheKiB));
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB()));
   if (!gPlainWal || App().Options->UseMemoryJournal) return;
   db.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
   db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -570,6 +585,9 @@ struct BestImport {
 bool ImportRound(const Setup& s, const QString& path, const QString& file, const std::shared_ptr<DataTemplate>& t,
                  BestImport* best) {
   if (path.isEmpty() || !OpenCopy(path)) return false;
+  // The import keeps a larger cache than its own.
+  if (CacheKiB() > CooperativeTask::kBulkCacheKiB)
+    Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB()));
   MakeProfileCurrent(s.info);
   {
     ImportEngine engine;
@@ -684,7 +702,8 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["relative_inserts_per_s"] = relPlain;
   state.counters["longest_slice_ms"] = static_cast<double>(std::max(seg.felt.slice, rel.felt.slice));
   state.counters["window_pause_ms"] = static_cast<double>(std::max(seg.felt.pause, rel.felt.pause));
-  std::printf("scale %d\n", BenchScale());
+  std::printf("scale %d, page cache %lld KiB, peak resident %.0f MiB\n", BenchScale(),
+              static_cast<long long>(CacheKiB()), PeakMiB());
   std::printf(
       "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; pauses "
