@@ -43,6 +43,7 @@
 #include <string>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "CurrentProfileSeam.h"
 #include "common/ImportFileLines.h"
@@ -86,11 +87,13 @@ std::atomic<bool> gLinesDone{false};
 
 // TARNWICK_BENCH_TRACE=1 prints, per statement text, how often it ran and
 // the time its steps took (commits included), for finding where a line goes;
-// the statements after the last line are marked "[end]".
+// the statements after the last line are marked "[end]". Beside each, the
+// page-cache misses since the statement before it ended, most of them its own.
 struct StatementTimes {
   struct Entry {
     qint64 count = 0;
     qint64 nanos = 0;
+    qint64 misses = 0;
   };
   std::map<std::string, Entry> byText;
   static int Hit(unsigned, void* self, void* stmt, void* nanos) {
@@ -99,17 +102,25 @@ struct StatementTimes {
     Entry& e = static_cast<StatementTimes*>(self)->byText[std::string(gLinesDone ? "[end] " : "") + (sql ? sql : "?")];
     ++e.count;
     e.nanos += *static_cast<sqlite3_int64*>(nanos);
+    int miss = 0, high = 0;
+    sqlite3_db_status(sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt)), SQLITE_DBSTATUS_CACHE_MISS, &miss, &high, 1);
+    e.misses += miss;
     return 0;
   }
-  void Install() { sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_PROFILE, &StatementTimes::Hit, this); }
+  void Install() {
+    int miss = 0, high = 0;
+    sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &miss, &high, 1);
+    sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_PROFILE, &StatementTimes::Hit, this);
+  }
   void Print(const char* title) {
     sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
     std::vector<std::pair<std::string, Entry>> rows(byText.begin(), byText.end());
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.nanos > b.second.nanos; });
-    std::printf("-- %s: statements by step time\n", title);
+    std::printf("-- %s: statements by step time (seconds, runs, cache misses)\n", title);
     for (const auto& [text, e] : rows) {
       if (e.nanos < 1000000) continue;
-      std::printf("%9.3f s %9lld  %.100s\n", e.nanos / 1e9, static_cast<long long>(e.count), text.c_str());
+      std::printf("%9.3f s %9lld %9lld  %.100s\n", e.nanos / 1e9, static_cast<long long>(e.count),
+                  static_cast<long long>(e.misses), text.c_str());
     }
     byText.clear();
   }
@@ -205,6 +216,22 @@ const bool kRelativesOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_RELATIVES"
 // TARNWICK_BENCH_SEGMENTS=1 runs the segment file alone, one round a side,
 // for measuring a change to its import step by step.
 const bool kSegmentsOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_SEGMENTS");
+
+// A file's written pages onto the disk. A copy of a large project leaves
+// gigabytes for the system to write back; written back while a side runs,
+// they compete with its own reads and writes, and most with the side that
+// reads most. Every side starts with nothing of the bench's own left to write.
+bool FlushFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
+// A copy of from at to, whole on the disk, made just before a side runs
+// on it; empty when it cannot be made.
+QString FreshCopy(const QString& from, const QString& to) {
+  QFile::remove(to);
+  return QFile::copy(from, to) && FlushFile(to) ? to : QString();
+}
 
 struct Setup {
   QTemporaryDir dir;
@@ -307,9 +334,7 @@ bool Prepare(Setup& s) {
   s.importCopy = s.dir.filePath("import.db");
   s.plainCopy = s.dir.filePath("plain.db");
   s.plainTruncateCopy = s.dir.filePath("plaintruncate.db");
-  return QFile::copy(s.dir.filePath("Synthetic.db"), s.importCopy) &&
-         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainCopy) &&
-         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainTruncateCopy);
+  return FlushFile(s.pristine);
 }
 
 std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map) {
@@ -399,13 +424,28 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   return rate;
 }
 
+// TARNWICK_BENCH_CACHE_KIB=<n> gives both sides a page cache of n KiB when
+// that is more than the import's own, for measuring what a larger one gains.
+qint64 CacheKiB() {
+  return std::max<qint64>(CooperativeTask::kBulkCacheKiB, qEnvironmentVariableIntValue("TARNWICK_BENCH_CACHE_KIB"));
+}
+
+// The process's peak resident memory in MiB (VmHWM), or 0.
+double PeakMiB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (QByteArray line = f.readLine(); !line.isEmpty(); line = f.readLine())
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
 // The plain inserts' journal mode: the one an import runs in (wal), or the
 // user's.
 bool gPlainWal = true;
 void PlainJournalMode(Database& db) {
   SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal);
   // The page cache of the import's chunks.
-  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CooperativeTask::kBulkCacheKiB));
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB()));
   if (!gPlainWal || App().Options->UseMemoryJournal) return;
   db.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
   db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -524,9 +564,7 @@ const int kRelativeRounds = kSegmentsOnly ? 0 : BenchScale() > 1 ? 3 : 9;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {
-  const QString copy = path + QStringLiteral(".round%1").arg(round);
-  QFile::remove(copy);
-  return QFile::copy(path, copy) ? copy : QString();
+  return FreshCopy(path, path + QStringLiteral(".round%1").arg(round));
 }
 
 void CloseProject() {
@@ -547,6 +585,9 @@ struct BestImport {
 bool ImportRound(const Setup& s, const QString& path, const QString& file, const std::shared_ptr<DataTemplate>& t,
                  BestImport* best) {
   if (path.isEmpty() || !OpenCopy(path)) return false;
+  // The import keeps a larger cache than its own.
+  if (CacheKiB() > CooperativeTask::kBulkCacheKiB)
+    Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB()));
   MakeProfileCurrent(s.info);
   {
     ImportEngine engine;
@@ -623,14 +664,24 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     // The first round works on the copies the relative rounds start from;
     // later ones on fresh copies.
     for (int round = 0; !kRelativesOnly && round < kSegmentRounds; ++round) {
-      const QString importPath = round == 0 ? s.importCopy : RoundCopy(s.pristine, round);
+      const QString importPath = round == 0 ? FreshCopy(s.pristine, s.importCopy) : RoundCopy(s.pristine, round);
       if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg)) return;
-      if (round > 0) QFile::remove(importPath);
+      // Kept for the relative rounds only.
+      if (round > 0 || kRelativeRounds == 0) QFile::remove(importPath);
+      else FlushFile(importPath);
       for (const auto& p : plains) {
-        const QString path = round == 0 ? p.path : RoundCopy(s.pristine, round);
+        const QString path = round == 0 ? FreshCopy(s.pristine, p.path) : RoundCopy(s.pristine, round);
         if (!PlainRound(s, path, p.wal, &PlainSegments, p.segRate, p.segTook)) return;
-        if (round > 0) QFile::remove(path);
+        if (round > 0 || kRelativeRounds == 0) QFile::remove(path);
+        else FlushFile(path);
       }
+    }
+    // The relative rounds start from the segment round's files, or else from
+    // the project as it was.
+    if (kRelativesOnly) {
+      if (FreshCopy(s.pristine, s.importCopy).isEmpty()) return;
+      for (const auto& p : plains)
+        if (FreshCopy(s.pristine, p.path).isEmpty()) return;
     }
     for (int round = 0; round < kRelativeRounds; ++round) {
       const QString copy = RoundCopy(s.importCopy, round);
@@ -651,7 +702,8 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["relative_inserts_per_s"] = relPlain;
   state.counters["longest_slice_ms"] = static_cast<double>(std::max(seg.felt.slice, rel.felt.slice));
   state.counters["window_pause_ms"] = static_cast<double>(std::max(seg.felt.pause, rel.felt.pause));
-  std::printf("scale %d\n", BenchScale());
+  std::printf("scale %d, page cache %lld KiB, peak resident %.0f MiB\n", BenchScale(),
+              static_cast<long long>(CacheKiB()), PeakMiB());
   std::printf(
       "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; pauses "
