@@ -7,8 +7,11 @@
 // routine's transaction. A second run of each is stopped half way, as
 // Escape stops it, and the tables are compared with the state before.
 //
-// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between
-// runs (Synthetic.db, and Cleanup.db with the clean-up cases' extras).
+// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the projects between
+// runs, so that runs are comparable: Synthetic<N>.db, and Cleanup<N>.db with
+// the clean-up cases' extras, N the scale (TARNWICK_BENCH_SCALE). Each is
+// kept once whole (its ".ready" mark written after it); a file whose mark
+// names another shape is made again. Only copies of them are opened.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,7 @@
 #include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/Sources.h"
+#include "core/UserOptions.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "model/PreferenceList.h"
@@ -413,6 +417,22 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
 // Seq 1 entry alone); 2,000 of the full trees have their MRCA found, the
 // family group on one of entries 8 to 15.
 
+// The shapes a kept project's mark names.
+QByteArray Shape(const char* what) {
+  return QByteArray(what) + ", scale " + QByteArray::number(BenchScale()) +
+         ", 50000 old rows, 40 false-positive regions, 50000 unlinked segments, wrong-side pairs";
+}
+
+bool Kept(const QString& path, const QByteArray& shape) {
+  QFile mark(path + QStringLiteral(".ready"));
+  return QFileInfo::exists(path) && mark.open(QIODevice::ReadOnly) && mark.readAll() == shape;
+}
+
+bool MarkKept(const QString& path, const QByteArray& shape) {
+  QFile mark(path + QStringLiteral(".ready"));
+  return mark.open(QIODevice::WriteOnly) && mark.write(shape) == shape.size();
+}
+
 QString g_cleanupBase;
 constexpr int kTrees = 5000, kWithoutParents = 1000, kMrcaFound = 2000;
 
@@ -578,23 +598,50 @@ std::vector<Case> CleanupCases() {
 bool RunCleanupCases() {
   const std::vector<Case> cases = CleanupCases();
   if (std::none_of(cases.begin(), cases.end(), [](const Case& c) { return Wanted(c.label); })) return true;
-  g_cleanupBase = QFileInfo(g_base).absolutePath() + QStringLiteral("/Cleanup.db");
-  QFile::remove(g_cleanupBase);
-  if (!QFile::copy(g_base, g_cleanupBase) || !OpenCopy(g_cleanupBase)) return false;
-  QElapsedTimer build;
-  build.start();
-  if (!AddCleanupExtras(*Db())) return false;
-  Db()->Close();
-  QFile::remove(g_cleanupBase);
-  if (!QFile::copy(g_work, g_cleanupBase)) return false;
-  std::printf(
-      "clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
-      "built in %.1f s\n",
-      kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
+  const bool keep = !qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE");
+  g_cleanupBase = QFileInfo(g_base).absolutePath() +
+                  (keep ? QStringLiteral("/Cleanup%1.db").arg(BenchScale()) : QStringLiteral("/Cleanup.db"));
+  if (keep && Kept(g_cleanupBase, Shape("clean-up"))) {
+    std::printf("clean-up project: kept from an earlier run (%s)\n", qPrintable(g_cleanupBase));
+  } else {
+    QFile::remove(g_cleanupBase + QStringLiteral(".ready"));
+    if (!OpenCopy(g_base)) return false;
+    QElapsedTimer build;
+    build.start();
+    if (!AddCleanupExtras(*Db())) return false;
+    Db()->Close();
+    QFile::remove(g_cleanupBase);
+    if (!QFile::copy(g_work, g_cleanupBase) || (keep && !MarkKept(g_cleanupBase, Shape("clean-up")))) return false;
+    std::printf(
+        "clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
+        "built in %.1f s\n",
+        kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
+  }
   const bool ran = RunCases(cases, g_cleanupBase);
   // A kept folder keeps this project too.
-  if (qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE")) QFile::remove(g_cleanupBase);
+  if (!keep) QFile::remove(g_cleanupBase);
   return ran;
+}
+
+// Opens a copy of a kept project as the generator's open does, for what
+// the cases need to know of it.
+bool ReadKeptProject(const QString& base) {
+  Application& app = App();
+  if (!app.Options) app.Options = std::make_unique<UserOptions>();
+  app.InitializeStaticArrays();
+  if (!Db()) Db() = std::make_unique<Database>();
+  else Db()->Close();
+  QFile::remove(g_work);
+  if (!QFile::copy(base, g_work) || !Db()->Open(g_work, app.eKey)) return false;
+  app.isConnected = true;
+  app.isClosing = false;
+  if (!app.CreateDatabaseTables()) return false;
+  app.SetupStatusCodes();
+  app.SetupSources();
+  app.AppLoaded = true;
+  g_info = ReadSyntheticInfo(*Db());
+  Db()->Close();
+  return !g_info.Profiles.empty();
 }
 
 void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
@@ -603,7 +650,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     const QString keep = qEnvironmentVariable("TARNWICK_BENCH_MAINTENANCE");
     const QString folder = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(folder);
-    g_base = folder + QStringLiteral("/Synthetic.db");
+    g_base = keep.isEmpty() ? folder + QStringLiteral("/Synthetic.db")
+                            : folder + QStringLiteral("/Synthetic%1.db").arg(BenchScale());
     g_work = folder + QStringLiteral("/Work.db");
     SyntheticSpec spec;
     spec.oldFormatRows = 50000;
@@ -612,15 +660,38 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     QString error;
     QElapsedTimer build;
     build.start();
-    QFile::remove(g_base);
-    if (!CreateSyntheticProject(folder, spec, &g_info, &error) || !AddWrongSidePairs(*Db())) {
-      state.SkipWithError(qPrintable(error));
-      return;
+    if (!keep.isEmpty() && Kept(g_base, Shape("synthetic"))) {
+      if (!ReadKeptProject(g_base)) {
+        state.SkipWithError("the kept project could not be read");
+        return;
+      }
+      std::printf(
+          "synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, kept from an earlier run "
+          "(%s)\n",
+          ScaledSpec(spec).relatives, ScaledSpec(spec).segments, spec.oldFormatRows, spec.unlinkedSegments,
+          qPrintable(g_base));
+    } else {
+      // The clean-up project is made from this one: it goes too.
+      QFile::remove(g_base + QStringLiteral(".ready"));
+      QFile::remove(folder + QStringLiteral("/Cleanup%1.db.ready").arg(BenchScale()));
+      // Made aside and renamed into place, so that a stopped run leaves no
+      // project that looks whole.
+      QTemporaryDir making(folder + QStringLiteral("/making-XXXXXX"));
+      if (!CreateSyntheticProject(making.path(), spec, &g_info, &error) || !AddWrongSidePairs(*Db())) {
+        state.SkipWithError(qPrintable(error));
+        return;
+      }
+      Db()->Close();
+      QFile::remove(g_base);
+      if (!QFile::rename(making.path() + QStringLiteral("/Synthetic.db"), g_base) ||
+          (!keep.isEmpty() && !MarkKept(g_base, Shape("synthetic")))) {
+        state.SkipWithError("the project could not be kept");
+        return;
+      }
+      std::printf("synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, built in %.1f s\n",
+                  ScaledSpec(spec).relatives, ScaledSpec(spec).segments, spec.oldFormatRows, spec.unlinkedSegments,
+                  build.elapsed() / 1000.0);
     }
-    Db()->Close();
-    std::printf("synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, built in %.1f s\n",
-                ScaledSpec(spec).relatives, ScaledSpec(spec).segments, spec.oldFormatRows, spec.unlinkedSegments,
-                build.elapsed() / 1000.0);
     UserOptions& o = *App().Options;
     o.ImportCMS = 4;  // about a fifth of the segments below it
     o.ImportSNPs = 300;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/Database.h"
@@ -320,6 +321,66 @@ std::optional<QList<qint64>> ProfileGroupRelatives(const std::shared_ptr<Profile
   for (const auto& holder : LinkedHolders(current->Id, group))
     if (!own.contains(holder.first)) ids << holder.first;
   return ids;
+}
+
+struct ProfileGroupRelativeReader::State {
+  qint64 profileId = -1;
+  QString group;
+  bool held = false;
+  bool done = true;
+  qint64 after = 0;  // the last entry read
+  QSet<qint64> seen, own;
+  QList<qint64> ids;
+};
+
+ProfileGroupRelativeReader::ProfileGroupRelativeReader(const std::shared_ptr<Profile>& current, const QString& group)
+    : s_(std::make_unique<State>()) {
+  if (!current) return;
+  s_->profileId = current->Id;
+  s_->group = group;
+  s_->held = bool(GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group}));
+  s_->done = !s_->held;
+  if (s_->held) s_->own = ProfileMethods::ProfileRelativeIds();
+}
+
+ProfileGroupRelativeReader::~ProfileGroupRelativeReader() = default;
+
+bool ProfileGroupRelativeReader::Held() const { return s_->held; }
+
+const QList<qint64>& ProfileGroupRelativeReader::Ids() const { return s_->ids; }
+
+bool ProfileGroupRelativeReader::Next(size_t entries) {
+  State& s = *s_;
+  if (s.done) return false;
+  Database* open = OpenDb();
+  auto failed = [&s, open] {
+    if (open) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), open->LastError(), false);
+    s.ids.clear();
+    s.done = true;
+    return false;
+  };
+  if (!open) return failed();
+  // A window of the group's entries in entry order, through GACover; each
+  // says whether its relative is linked to the profile, so that the window
+  // is bounded by the entries read, linked or not.
+  const qint64 limit = qint64(std::max<size_t>(entries, 1));
+  Statement rows = open->Prepare(
+      QStringLiteral("SELECT a.Id, a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ? "
+                     "AND p.RelativeId = a.RelativeId) FROM Ahnentafels a WHERE a.GroupName = ? AND a.Id > ? "
+                     "ORDER BY a.Id LIMIT ?"));
+  if (!rows.IsValid() || !rows.BindAll({s.profileId, s.group, s.after, limit})) return failed();
+  qint64 read = 0;
+  while (rows.Next()) {
+    ++read;
+    s.after = rows.Int(0);
+    const qint64 id = rows.Int(1);
+    if (rows.Int(2) == 0 || s.seen.contains(id)) continue;
+    s.seen.insert(id);
+    if (!s.own.contains(id)) s.ids << id;
+  }
+  if (rows.Failed()) return failed();
+  if (read < limit) s.done = true;
+  return !s.done;
 }
 
 }  // namespace MRCAClusterData

@@ -141,6 +141,21 @@ std::vector<ClusterRow> ProfileGroupClusters(const std::shared_ptr<Profile>& pro
 // ahnentafel holds exactly the group; each once, in the order first met.
 // nullopt when no ahnentafel entry at all holds the group.
 std::optional<QList<qint64>> ProfileGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
+// The same read in steps: Next reads about `entries` more of the group's
+// entries in entry order; false once Ids holds the whole answer. Held is
+// false when no entry at all holds the group, and Next then reads nothing.
+class ProfileGroupRelativeReader {
+ public:
+  ProfileGroupRelativeReader(const std::shared_ptr<Profile>& profile, const QString& group);
+  ~ProfileGroupRelativeReader();
+  bool Held() const;
+  bool Next(size_t entries);
+  const QList<qint64>& Ids() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // ---- Region Clusters (view 4)
 

@@ -78,10 +78,17 @@ std::optional<QSet<qint64>> LinkedElsewhere(Database& db, qint64 profileId) {
   return out;
 }
 
+// A failure's result: nothing deleted or unlinked.
+BulkResult FailedResult() {
+  BulkResult r;
+  r.Failed = true;
+  return r;
+}
+
 BulkResult Failed(Database& db, CallTransaction& tx) {
   Report(db);
   tx.Rollback();
-  return BulkResult{.Failed = true};
+  return FailedResult();
 }
 
 }  // namespace
@@ -159,13 +166,13 @@ std::optional<qint64> ProfileLinkCount(qint64 profileId, qint64 cap) {
 
 BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
   const auto candidates = SourceCandidates(profileId, source);
-  if (!candidates) return BulkResult{.Failed = true};
+  if (!candidates) return FailedResult();
   return DeleteRelativeNoSegments(profileId, *candidates);
 }
 
 BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>& candidates) {
   Database* db = OpenDb();
-  if (!db) return BulkResult{.Failed = true};
+  if (!db) return FailedResult();
   CallTransaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
   if (!FillIds(*db, candidates)) return Failed(*db, tx);
@@ -203,21 +210,21 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>&
 
 BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qint64 source, double minimumCms) {
   const auto candidates = SourceCandidates(profileId, source);
-  if (!candidates) return BulkResult{.Failed = true};
+  if (!candidates) return FailedResult();
   return DeleteRelativesBelowMinCMS(profileId, ownRelativeId, *candidates, minimumCms);
 }
 
 BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, const std::vector<qint64>& candidates,
                                       double minimumCms) {
   Database* db = OpenDb();
-  if (!db) return BulkResult{.Failed = true};
+  if (!db) return FailedResult();
   CallTransaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
   db->ClearError();
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(candidates.begin(), candidates.end()));
   if (db->LastFailed()) {
     tx.Rollback();
-    return BulkResult{.Failed = true};
+    return FailedResult();
   }
   if (!FillIds(*db, candidates)) return Failed(*db, tx);
   // The pair's first row (lower id first, then by row id) is its total.

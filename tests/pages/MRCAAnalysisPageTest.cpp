@@ -388,6 +388,25 @@ TEST_F(MRCAWideClusterTest, AWideClusterListsInPartsTheRowsOfOneWholeListing) {
   QList<qint64> expected;
   for (int i = 0; i < plain->RowCount(); ++i) expected << plain->At(i, 0).IntegerValue();
   EXPECT_EQ(steps.Ids(), expected);
+  // The profile group's holders read a window of one entry at a time, or
+  // of a few, find what one read finds; holders not linked to the profile
+  // count in the windows and stay out of the answer.
+  for (int i = 0; i < 3; ++i) Entry(Relative(QString("Unlinked holder %1").arg(i)), 4, "Able-Baker", "");
+  const QList<qint64> holders = *MRCAClusterData::ProfileGroupRelatives(current(), "Able-Baker");
+  ASSERT_GT(holders.size(), 300);
+  for (const size_t window : {size_t{1}, size_t{7}}) {
+    MRCAClusterData::ProfileGroupRelativeReader reader(current(), "Able-Baker");
+    ASSERT_TRUE(reader.Held());
+    int windows = 0;
+    while (reader.Next(window)) ++windows;
+    EXPECT_GT(windows, int(holders.size() / window) - 1) << window;
+    EXPECT_EQ(reader.Ids(), holders) << window;
+    EXPECT_FALSE(reader.Next(window));
+  }
+  MRCAClusterData::ProfileGroupRelativeReader nobody(current(), "Nobody-Holds");
+  EXPECT_FALSE(nobody.Held());
+  EXPECT_FALSE(nobody.Next(100));
+  EXPECT_TRUE(nobody.Ids().isEmpty());
   for (const Case& c : cases) {
     frame->Registry().Dispatch(c.command, c.arg);
     int at = RowOf(c.cluster);

@@ -438,9 +438,14 @@ void MRCAAnalysisContainer::LoadProfileGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
-  const auto ids = M::ProfileGroupRelatives(Current(), group);
-  if (!ids) return;  // no entry holds the group: nothing to scroll to
-  ExpandInParts(row, group, *ids, M::GroupSide(Current(), group));
+  auto reader = std::make_shared<M::ProfileGroupRelativeReader>(Current(), group);
+  if (!reader->Held()) return;  // no entry holds the group: nothing to scroll to
+  // A large group's holders are gathered in parts too.
+  ExpandInParts(row, group, {}, M::GroupSide(Current(), group), false,
+                [reader](size_t entries) -> std::optional<QList<qint64>> {
+                  if (reader->Next(entries)) return std::nullopt;
+                  return reader->Ids();
+                });
 }
 
 // ---- View 4
