@@ -40,7 +40,10 @@ class SegmentDeletion : public CollectThenApply {
                        QStringLiteral("Matches"), QStringLiteral("Id"));
   }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
-  size_t ChunkSize() const override { return ByIdChunk::kSize; }
+  // One statement a chunk, so that the slice's time is checked between
+  // statements: on a cold file a statement of scattered rows can wait a
+  // long time on the disk, and a chunk of many of them held the window.
+  size_t ChunkSize() const override { return ByIdChunk::kPerStatement; }
   int Passes() const override { return 2; }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
     if (Pass() == 1) return delSegment_.Run(ids, n);
