@@ -83,36 +83,6 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
     frame->LoadProfileNames();
     ShowPanel(profile);
   }
-  qint64 Person(const QString& name) {
-    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1).Set("DataSource", 1));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
-    return id;
-  }
-  qint64 Seg(qint64 relative, double start, double end, double cms, const QString& side) {
-    const qint64 m = Add("Matches", DatabaseRow()
-                                        .Set("RelativeId1", std::min(own, relative))
-                                        .Set("RelativeId2", std::max(own, relative))
-                                        .Set("Chr", 1)
-                                        .Set("StartPoint", start)
-                                        .Set("EndPoint", end)
-                                        .Set("cMs", cms)
-                                        .Set("SNPs", 500)
-                                        .Set("MatchSource", 1)
-                                        .Set("DateAdded", "2020-01-01"));
-    Add("ProfileToMatches", DatabaseRow()
-                                .Set("ProfileId", profile)
-                                .Set("MatchId", m)
-                                .Set("RelativeId", relative)
-                                .Set("Side", side)
-                                .Set("GroupName", "")
-                                .Set("isConfirmed", true)
-                                .Set("isHidden", false));
-    return m;
-  }
-  QString Text(const QString& sql, const Params& params) {
-    auto rs = Db()->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
-  }
   static int RowOf(ui::ListBox* list, const std::function<bool(int)>& is) {
     for (int r = 0; r <= list->LastIndex(); ++r)
       if (is(r)) return r;
@@ -252,7 +222,7 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
     return row;
   }
 
-  qint64 own = 0, profile = 0, mary = 0, carl = 0, marySegment = 0, maryEntry = 0, report = 0;
+  qint64 mary = 0, carl = 0, marySegment = 0, maryEntry = 0, report = 0;
 };
 
 TEST_F(ListEditMeetsARoutineTest, AChangedCellIsRefusedAndShowsWhatIsStored) {

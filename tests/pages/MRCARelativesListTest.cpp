@@ -62,12 +62,6 @@ class MRCARelativesTest : public MRCAShellTest {
     auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
-  // A relative linked to the profile.
-  qint64 Person(const QString& name) {
-    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1).Set("DataSource", 1));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
-    return id;
-  }
   qint64 Pair(qint64 a, qint64 b, int chr, double start, double end, double cms = 10) {
     return Add("Matches", DatabaseRow()
                               .Set("RelativeId1", std::min(a, b))
@@ -144,7 +138,7 @@ class MRCARelativesTest : public MRCAShellTest {
     return parts.join("|");
   }
 
-  qint64 own = 0, profile = 0, open = 0, one = 0, two = 0, three = 0;
+  qint64 open = 0, one = 0, two = 0, three = 0;
   qint64 selected = 0, mOne = 0, mTwo = 0, mThree = 0;
   ui::ListBox* list = nullptr;
 };

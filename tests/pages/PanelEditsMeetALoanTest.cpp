@@ -37,36 +37,6 @@ class PanelEditsMeetALoanTest : public MRCAShellTest {
     selected = Seg(open, 10, 50, 30, "P");
     Seg(one, 20, 40, 9.5, "M");
   }
-  qint64 Person(const QString& name) {
-    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1).Set("DataSource", 1));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
-    return id;
-  }
-  qint64 Seg(qint64 relative, double start, double end, double cms, const QString& side) {
-    const qint64 m = Add("Matches", DatabaseRow()
-                                        .Set("RelativeId1", std::min(own, relative))
-                                        .Set("RelativeId2", std::max(own, relative))
-                                        .Set("Chr", 1)
-                                        .Set("StartPoint", start)
-                                        .Set("EndPoint", end)
-                                        .Set("cMs", cms)
-                                        .Set("SNPs", 500)
-                                        .Set("MatchSource", 1)
-                                        .Set("DateAdded", "2020-01-01"));
-    Add("ProfileToMatches", DatabaseRow()
-                                .Set("ProfileId", profile)
-                                .Set("MatchId", m)
-                                .Set("RelativeId", relative)
-                                .Set("Side", side)
-                                .Set("GroupName", "")
-                                .Set("isConfirmed", true)
-                                .Set("isHidden", false));
-    return m;
-  }
-  QString Text(const QString& sql, const Params& params) {
-    auto rs = Db()->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
-  }
   static int RowOf(ui::ListBox* list, qint64 tag) {
     for (int r = 0; r <= list->LastIndex(); ++r)
       if (list->RowTag(r).toLongLong() == tag) return r;
@@ -88,7 +58,7 @@ class PanelEditsMeetALoanTest : public MRCAShellTest {
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   }
 
-  qint64 own = 0, profile = 0, open = 0, one = 0, selected = 0;
+  qint64 open = 0, one = 0, selected = 0;
 };
 
 TEST_F(PanelEditsMeetALoanTest, TheSegmentListsSideIsStoredOnceTheConnectionIsBack) {
