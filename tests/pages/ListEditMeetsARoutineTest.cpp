@@ -1,13 +1,15 @@
 // Cells edited in place in the real main window while a maintenance routine
 // holds its transaction open: the relative list, the Chromosome Browser's
 // segment list, the DNA comparison panel's segment and relatives lists, the
-// relative's ahnentafel and the ancestors page's confirmations. A changed
-// cell is refused in plain words and shows its stored text again, so that
-// the routine's failure takes nothing back that the page shows; once the
-// routine has ended the same edit is stored. The ahnentafel's edit, made
-// while a statement beside the window holds the connection, is stored once
-// the connection is back. The pages' menu writes and the browser map's
-// colour reset are refused during a routine and wait for a loan.
+// relative's ahnentafel, the ancestors page's confirmations, the ICW panel
+// and the preferences page's status names. A changed cell is refused in
+// plain words and shows its stored text again, so that the routine's
+// failure takes nothing back that the page shows; once the routine has
+// ended the same edit is stored. An edit made while a statement beside the
+// window holds the connection is stored once the connection is back. The
+// pages' menu writes and the browser map's colour reset are refused during
+// a routine and wait for a loan; an edit open when the program is closed
+// during a routine is stored after it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include "pages/notes/NotesContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/StatusControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/segmentcomparison/SegmentRelatives.h"
@@ -264,6 +267,18 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
                          {t.profile, t.carl});
          },
          "", "B"},
+        {"the preferences page's status name",
+         [](auto& t) {
+           t.frame->SelectPage(Page::Preferences);
+           QApplication::processEvents();
+           return t.frame->OptionsPage()->StatusSettings()->StatusListBox();
+         },
+         [](auto&, ui::ListBox* l) { return RowOf(l, [&](int r) { return l->Cell(r, 0) == "2"; }); },
+         [](auto& t, ui::ListBox*, int row) {
+           t.frame->OptionsPage()->StatusSettings()->StatusListBox_CellClick(row, 1);
+         },
+         "Waiting", [](auto& t) { return t.Text("Select StatusName from StatusCodes where StatusCode = ?", {2}); },
+         "No Reply", "Waiting"},
     };
   }
   // Opens the edit's editor on its row as a click does; the row, -1 when
@@ -328,8 +343,9 @@ TEST_F(ListEditMeetsARoutineTest, AChangedCellIsRefusedAndShowsWhatIsStored) {
 }
 
 TEST_F(ListEditMeetsARoutineTest, AnEditIsStoredOnceALentConnectionIsBack) {
-  // The ahnentafel's and the ICW panel's, with the cell each shows after.
-  const std::vector<std::pair<Edit, int>> edits = {{Edits()[4], 3}, {Edits()[6], ICWPanelData::CellSide}};
+  // The ahnentafel's, the ICW panel's and a status name, with the cell each shows after.
+  const std::vector<std::pair<Edit, int>> edits = {
+      {Edits()[4], 3}, {Edits()[6], ICWPanelData::CellSide}, {Edits()[7], 1}};
   for (const auto& [edit, column] : edits) {
     SCOPED_TRACE(edit.name);
     ui::ListBox* list = edit.show(*this);
