@@ -337,8 +337,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Asked before anything stops, so that Cancel leaves all as it was; a
   // program that ends on its own offers no Cancel.
   const bool ending = QuitRequested();
+  // The question takes the focus from a cell being edited: stored once the
+  // work that holds the project has ended, not refused and lost.
+  ui::ListBox::KeepRefusedEdits();
   std::vector<ui::NarrativeEditor*> toSave;
   if (!frame_->AskAboutDocuments(!ending, &toSave)) {
+    ui::ListBox::StoreKeptEdits();
     event->ignore();
     return;
   }
@@ -364,6 +368,7 @@ Steps<bool> MainWindow::Close(std::vector<ui::NarrativeEditor*> toSave, bool end
   // A cell still being edited is stored as Return stores it, before the
   // relative page's form and the settings are saved.
   ui::ListBox::CommitOpenEdits();
+  ui::ListBox::StoreKeptEdits();
   // Saved after the tasks ended, outside their transactions. One that was
   // not stored keeps the program open (the save said why).
   if (!co_await MainFrame::SaveDocuments(std::move(toSave)) && !ending) {

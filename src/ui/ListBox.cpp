@@ -507,13 +507,45 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
   if (CellAction) CellAction(pendingRow_, pendingColumn_);
 }
 
+namespace {
+struct KeptEdit {
+  QPointer<ListBox> list;
+  int row, column;
+  QVariant tag;
+  QString typed;
+};
+bool keepRefusedEdits = false;
+std::vector<KeptEdit> keptEdits;
+}  // namespace
+
 bool ListBox::RefusedWhileHeld() {
   if (TaskStatus::HeldProjectRefusal().isEmpty() || !IsRow(pendingRow_)) return false;
-  const bool changed = Cell(pendingRow_, pendingColumn_) != editBefore_;
+  const QString typed = Cell(pendingRow_, pendingColumn_);
+  const bool changed = typed != editBefore_;
   SetCell(pendingRow_, pendingColumn_, editBefore_);
   // A cell left as it was has nothing to store, and nothing to refuse.
-  if (changed) TaskStatus::RefuseWhileHeld();
+  if (changed && keepRefusedEdits) keptEdits.push_back({this, pendingRow_, pendingColumn_, RowTag(pendingRow_), typed});
+  else if (changed) TaskStatus::RefuseWhileHeld();
   return true;
+}
+
+void ListBox::KeepRefusedEdits() { keepRefusedEdits = true; }
+
+void ListBox::StoreKeptEdits() {
+  keepRefusedEdits = false;
+  std::vector<KeptEdit> edits;
+  edits.swap(keptEdits);
+  if (edits.empty()) return;
+  if (TaskStatus::RefuseWhileHeld()) return;
+  for (const KeptEdit& e : edits) {
+    if (!e.list) continue;
+    ListBox& l = *e.list;
+    // Found again by its tag: the list may have been listed again since.
+    const int at = l.FindRow(e.row, [&](int r) { return l.RowTag(r) == e.tag; });
+    if (at < 0 || e.column >= l.ColumnCount()) continue;
+    l.SetCell(at, e.column, e.typed);
+    if (l.CellAction) l.CellAction(at, e.column);
+  }
 }
 
 // ---- Selection

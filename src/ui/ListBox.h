@@ -183,6 +183,12 @@ class ListBox : public QTreeView {
   // Commits the open in-place edit of every list in every window, before
   // the project is left: typed text is kept as Return keeps it.
   static void CommitOpenEdits();
+  // While a close waits for other work to end: an edit refused meanwhile (a
+  // question's window took the editor's focus) is kept, not refused, and
+  // StoreKeptEdits stores it once that work has ended; while it still holds
+  // the project, they are refused in plain words.
+  static void KeepRefusedEdits();
+  static void StoreKeptEdits();
 
   // ---- Selection
   void SetMultipleSelection(bool multiple);

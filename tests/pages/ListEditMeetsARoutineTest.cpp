@@ -1,13 +1,15 @@
 // Cells edited in place in the real main window while a maintenance routine
 // holds its transaction open: the relative list, the Chromosome Browser's
 // segment list, the DNA comparison panel's segment and relatives lists, the
-// relative's ahnentafel and the ancestors page's confirmations. A changed
-// cell is refused in plain words and shows its stored text again, so that
-// the routine's failure takes nothing back that the page shows; once the
-// routine has ended the same edit is stored. The ahnentafel's edit, made
-// while a statement beside the window holds the connection, is stored once
-// the connection is back. The pages' menu writes and the browser map's
-// colour reset are refused during a routine and wait for a loan.
+// relative's ahnentafel, the ancestors page's confirmations, the ICW panel
+// and the preferences page's status names. A changed cell is refused in
+// plain words and shows its stored text again, so that the routine's
+// failure takes nothing back that the page shows; once the routine has
+// ended the same edit is stored. An edit made while a statement beside the
+// window holds the connection is stored once the connection is back. The
+// pages' menu writes and the browser map's colour reset are refused during
+// a routine and wait for a loan; an edit open when the program is closed
+// during a routine is stored after it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include "MRCAShellFixture.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "model/ChromosomeAnalysisData.h"
+#include "model/ICWPanelData.h"
 #include "model/MRCAPanelData.h"
 #include "model/RelativeListData.h"
 #include "model/SegmentComparisonData.h"
@@ -29,8 +33,13 @@
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/icw/ICWContainer.h"
+#include "pages/notes/NotesContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/StatusControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/segmentcomparison/SegmentRelatives.h"
@@ -38,6 +47,7 @@
 #include "pages/segmentlist/SegmentControl.h"
 #include "shell/LoanBeside.h"
 #include "ui/ListBox.h"
+#include "ui/RichTextArea.h"
 
 namespace {
 
@@ -205,6 +215,40 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
          [](auto& t, ui::ListBox*, int row) { t.frame->AncestorPage()->ConfirmList_CellClick(row, 0); }, "Smith-Brown",
          [](auto& t) { return t.Text("Select GroupName from Narratives where Id = ?", {t.report}); }, "smith-jones",
          "Smith-Brown"},
+        // Carl, in common with Mary and the profile.
+        {"the ICW panel's side",
+         [](auto& t) {
+           if (t.Count("Select count(*) from ICWs where RelativeId2 = ?", {t.carl}) == 0) {
+             for (qint64 with : {t.own, t.mary})
+               t.Add("ICWs", DatabaseRow()
+                                 .Set("RelativeId1", std::min(with, t.carl))
+                                 .Set("RelativeId2", std::max(with, t.carl))
+                                 .Set("cMs", 40.0)
+                                 .Set("NumSegments", 1)
+                                 .Set("MatchSource", 1));
+           }
+           t.ShowMary(5);
+           return t.page->ICWAnalysis->ICWListbox;
+         },
+         [](auto& t, ui::ListBox* l) { return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == t.carl; }); },
+         [](auto&, ui::ListBox* l, int row) { l->EditCell(row, ICWPanelData::CellSide); }, "b",
+         [](auto& t) {
+           return t.Text("Select Side from ProfileToRelative where ProfileId = ? and RelativeId = ?",
+                         {t.profile, t.carl});
+         },
+         "", "B"},
+        {"the preferences page's status name",
+         [](auto& t) {
+           t.frame->SelectPage(Page::Preferences);
+           QApplication::processEvents();
+           return t.frame->OptionsPage()->StatusSettings()->StatusListBox();
+         },
+         [](auto&, ui::ListBox* l) { return RowOf(l, [&](int r) { return l->Cell(r, 0) == "2"; }); },
+         [](auto& t, ui::ListBox*, int row) {
+           t.frame->OptionsPage()->StatusSettings()->StatusListBox_CellClick(row, 1);
+         },
+         "Waiting", [](auto& t) { return t.Text("Select StatusName from StatusCodes where StatusCode = ?", {2}); },
+         "No Reply", "Waiting"},
     };
   }
   // Opens the edit's editor on its row as a click does; the row, -1 when
@@ -268,23 +312,29 @@ TEST_F(ListEditMeetsARoutineTest, AChangedCellIsRefusedAndShowsWhatIsStored) {
   }
 }
 
-TEST_F(ListEditMeetsARoutineTest, AnAhnentafelEditIsStoredOnceALentConnectionIsBack) {
-  const Edit edit = Edits()[4];
-  ui::ListBox* list = edit.show(*this);
-  Settle();
-  messages->shown.clear();
-  const int row = Type(edit, list);
-  ASSERT_GE(row, 0);
-  {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    list->CommitEdit();
-    loan.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && edit.stored(*this) == edit.after; }));
+TEST_F(ListEditMeetsARoutineTest, AnEditIsStoredOnceALentConnectionIsBack) {
+  // The ahnentafel's, the ICW panel's and a status name, with the cell each shows after.
+  const std::vector<std::pair<Edit, int>> edits = {
+      {Edits()[4], 3}, {Edits()[6], ICWPanelData::CellSide}, {Edits()[7], 1}};
+  for (const auto& [edit, column] : edits) {
+    SCOPED_TRACE(edit.name);
+    ui::ListBox* list = edit.show(*this);
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
+    messages->shown.clear();
+    const int row = Type(edit, list);
+    ASSERT_GE(row, 0);
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      list->CommitEdit();
+      loan.Release();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && edit.stored(*this) == edit.after; }));
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(list->Cell(row, column), edit.after);
   }
-  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  EXPECT_EQ(list->Cell(row, 3), "1901");
 }
 
 // A menu command that writes, chosen while a routine holds its transaction
@@ -328,6 +378,17 @@ TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForAL
          l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == carl; }));
        },
        [this] { panel->Relatives().RelativesMenuAction("Delete Selected"); }},
+      {"the research notes' New Page", [this] { ShowMary(0); },
+       [this] { page->RelativeResearch->btnNewPage_MouseUp(); }},
+      {"the chromosome analysis' Add User Partition",
+       [this] {
+         frame->SelectPage(Page::ChromosomeAnalysis);
+         ui::ListBox* l = frame->SegmentAnalysis()->MatchListBox;
+         ASSERT_TRUE(QTest::qWaitFor([&] { return l->RowCount() > 0; }));
+         l->SetListIndex(RowOf(
+             l, [&](int r) { return l->RowDepth(r) == 0 && l->Cell(r, ChromosomeAnalysisData::ColSide) == "P"; }));
+       },
+       [this] { frame->SegmentAnalysis()->MenuAction("Add User Partition"); }},
   };
   auto changes = [&] { return Count("Select total_changes()"); };
   for (const Command& c : commands) {
@@ -401,6 +462,96 @@ TEST_F(ListEditMeetsARoutineTest, AColourResetIsRefusedDuringARoutineAndWaitsFor
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && !kept(); }));
   }
   EXPECT_EQ(messages->Texts(), QStringList{"Do you want to reset group colors to default colors"});
+}
+
+// The relative list's menu while other work beside the window holds the
+// project (the Vacuum, the check of an unclean end): its writes are refused
+// in plain words, its display items go on. While a statement beside the
+// window holds the connection, a display item reads once it is back.
+TEST_F(ListEditMeetsARoutineTest, TheRelativeListMenuMeetsAHoldAndALoan) {
+  Db()->Execute("Update Relatives set ContactEmail = 'kin@example.org' where Id in (?, ?)", {mary, carl});
+  frame->SelectPage(Page::RelativeList);
+  RelativeListContainer* page = frame->DetailedList();
+  page->SourceList()->setCurrentIndex(page->SourceList()->findText("All Sources"));
+  ui::ListBox* list = page->RelativeListBox();
+  auto select = [&](qint64 relative) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->Filling() && list->RowCount() > 0; }));
+    list->SetListIndex(RowOf(list, [&](int r) { return list->RowTag(r).toLongLong() == relative; }));
+  };
+  select(mary);
+  Settle();
+  auto changes = [&] { return Count("Select total_changes()"); };
+  {
+    TaskList::Hold hold;
+    const qint64 before = changes();
+    messages->shown.clear();
+    page->ContextualMenuAction("Capitalize Relative Name");
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(changes(), before);
+    EXPECT_EQ(page->LastMenuResult, RelativeListContainer::MenuResult::Stopped);
+  }
+
+  select(mary);
+  messages->shown.clear();
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    page->ContextualMenuAction("Show Relatives with same Email");
+    loan.Release();
+  }
+  // The list of the same address: Mary and Carl, the profile's own not.
+  auto names = [&] {
+    QStringList out;
+    for (int r = 0; r < list->RowCount(); ++r) out << list->Cell(r, RelativeListData::ColRelative);
+    out.sort();
+    return out;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return !page->Filling() && names() == QStringList{"Carl One", "Mary Example"};
+  })) << names().join('|').toStdString();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// A question's window, as it opens, takes the focus from a cell being
+// edited: the editor commits its text, as it does here.
+class FocusTakingMessages : public ScriptedMessages {
+ public:
+  int Ask(QObject* owner, const QString& title, const QString& message, const QString& explanation, const QString& a,
+          const QString& b, const QString& c) override {
+    ui::ListBox::CommitOpenEdits();
+    return ScriptedMessages::Ask(owner, title, message, explanation, a, b, c);
+  }
+};
+
+// The program closed during a routine with a cell being edited and a
+// document changed: the close's question takes the editor's focus, and the
+// typed text is stored once the routine has stopped, not refused and lost.
+TEST_F(ListEditMeetsARoutineTest, AnEditOpenAtACloseDuringARoutineIsStoredAfterIt) {
+  const Edit edit = Edits()[0];
+  ui::ListBox* list = edit.show(*this);
+  Settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_GE(Type(edit, list), 0);
+  ConfirmAncestorsControl* document = frame->ConfirmationPage();
+  document->Seq = 1;
+  document->Narrative->setPlainText("A changed report");
+  document->hasChanged = true;
+  auto owned = std::make_unique<FocusTakingMessages>();
+  FocusTakingMessages* asked = owned.get();
+  asked->askAnswers = {1};  // Discard
+  SetMessageService(std::move(owned));
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
+  EXPECT_FALSE(asked->Texts().contains(kOtherWork)) << asked->Texts().join('|').toStdString();
+  EXPECT_EQ(asked->shown.size(), 1u);
+  App().isClosing = false;
+  ASSERT_TRUE(project->Reopen(false));
+  EXPECT_EQ(edit.stored(*this), edit.after);
 }
 
 }  // namespace

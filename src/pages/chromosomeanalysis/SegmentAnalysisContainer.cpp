@@ -8,6 +8,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/Gap.h"
@@ -27,6 +28,7 @@
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RowsToFill.h"
+#include "ui/TaskStatus.h"
 
 using namespace ChromosomeAnalysisData;
 
@@ -72,6 +74,7 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchListBox_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
+  list->SetStoresEdits(true);
   list->DoubleClick = [this] { MatchListBox_DoubleClick(); };
   list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return MatchListBox_ConstructContextualMenu(base, x, y);
@@ -330,6 +333,20 @@ void SegmentAnalysisContainer::MatchListBox_CellAction(int row, int column) {
   if (list.IsContextualClick() || !list.IsRow(row) || column > ColGraphic) return;
   const qint64 id = PartitionId(list.RowTag(row));
   if (id < 0) return;
+  // Stored once a statement beside the window has given the connection
+  // back; the partition's row is found again by its tag.
+  if (App().Project().IsLent()) {
+    const QVariant tag = list.RowTag(row);
+    const QString typed = list.Cell(row, column);
+    AfterLoan(this, [this, row, column, tag, typed] {
+      ui::ListBox& l = *MatchListBox;
+      const int at = l.FindRow(row, [&](int r) { return l.RowTag(r) == tag; });
+      if (at < 0) return;
+      l.SetCell(at, column, typed);
+      MatchListBox_CellAction(at, column);
+    });
+    return;
+  }
   QString field;
   switch (column) {
     case ColGroup: field = QStringLiteral("GapName"); break;
@@ -433,7 +450,12 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
   auto is = [&](const char* text) { return caption == QLatin1String(text); };
   const bool writes = is("Add User Partition") || is("Remove Segment Confirmation") || is("Mark Segment Confirmed") ||
                       is("Delete User Partition");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, caption] { MenuAction(caption); });
+    return true;
+  }
+  if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   if (is("Add User Partition")) {
     if (kind == Kind::Side) {
       AddUserPartition(Current(), list.RowCells(row));

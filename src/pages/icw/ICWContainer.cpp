@@ -140,6 +140,7 @@ ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent, {.design = {
   l.CompareRows = [this](int a, int b, int c, int& r) { return ICWListbox_CompareRows(a, b, c, r); };
   l.CellClick = [this](int row, int column, int x, int y) { return ICWListbox_CellClick(row, column, x, y); };
   l.CellAction = [this](int row, int column) { ICWListbox_CellAction(row, column); };
+  l.SetStoresEdits(true);
   l.DoubleClick = [this] { ICWListbox_DoubleClick(); };
   l.ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return ICWListbox_ConstructContextualMenu(base, x, y);
@@ -278,7 +279,15 @@ void ICWContainer::ICWListbox_CellAction(int row, int column) {
   if (App().RefuseWhenReadOnly()) return;
   const auto profile = Current();
   const qint64 profileId = profile ? profile->Id : -1;
-  ICWListbox->SetCell(row, column, WriteEdit(column, RowRelative(row), profileId, ICWListbox->Cell(row, column)));
+  const qint64 relative = RowRelative(row);
+  const QString typed = ICWListbox->Cell(row, column);
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its relative.
+  AfterLoan(this, [this, row, column, relative, profileId, typed] {
+    const QString shown = WriteEdit(column, relative, profileId, typed);
+    const int at = ICWListbox->FindRow(row, [&](int r) { return RowRelative(r) == relative; });
+    if (at >= 0) ICWListbox->SetCell(at, column, shown);
+  });
 }
 
 void ICWContainer::ICWListbox_DoubleClick() {

@@ -8,6 +8,7 @@
 
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "model/NotesMethods.h"
@@ -16,6 +17,7 @@
 #include "ui/ListBox.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QString kAddPath = QStringLiteral("Add MRCA Path");
@@ -224,7 +226,12 @@ void NotesContainer::addNotes_MouseUp() {
 }
 
 void NotesContainer::btnDelete_MouseUp() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
+  // Taken up once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this] { btnDelete_MouseUp(); });
+    return;
+  }
   if (!Utilities::YesNo(this, QStringLiteral("Delete Page?"),
                         QStringLiteral("Do you want to delete this page from the Relative's research notes?"),
                         QString()))
@@ -235,7 +242,11 @@ void NotesContainer::btnDelete_MouseUp() {
 }
 
 void NotesContainer::btnNewPage_MouseUp() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this] { btnNewPage_MouseUp(); });
+    return;
+  }
   NewNote();
   LoadNotes();
   DisplayNote(PageCount);  // the new page, though it is empty

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Sources.h"
 #include "model/SourceCommands.h"
@@ -55,6 +56,7 @@ SourceControl::SourceControl(QWidget* parent)
   };
   list_->CellClick = [this](int row, int column, int x, int y) { return SourceListBox_CellClick(row, column, x, y); };
   list_->CellAction = [this](int row, int column) { SourceListBox_CellAction(row, column); };
+  list_->SetStoresEdits(true);
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return SourceListBox_ConstructContextualMenu(base, x, y);
   };
@@ -170,6 +172,19 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
 void SourceControl::SourceListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || (column != ColShortName && column != ColName)) return;
   if (App().RefuseWhenReadOnly()) return;
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its source.
+  if (App().Project().IsLent()) {
+    const QVariant key = list_->RowTag(row);
+    const QString typed = list_->Cell(row, column);
+    AfterLoan(this, [this, row, column, key, typed] {
+      const int at = list_->FindRow(row, [&](int r) { return list_->RowTag(r) == key; });
+      if (at < 0) return;
+      list_->SetCell(at, column, typed);
+      SourceListBox_CellAction(at, column);
+    });
+    return;
+  }
   const qint64 id = list_->RowTag(row).toLongLong();
   const std::optional<SourceCommands::SourceRow> stored = SourceCommands::ReadSource(id);
   if (!stored) return;

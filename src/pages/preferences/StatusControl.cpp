@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/StatusCodeMethods.h"
@@ -48,6 +49,7 @@ StatusControl::StatusControl(QWidget* parent)
   };
   list_->CellClick = [this](int row, int column, int, int) { return StatusListBox_CellClick(row, column); };
   list_->CellAction = [this](int row, int column) { StatusListBox_CellAction(row, column); };
+  list_->SetStoresEdits(true);
   list_->ConstructContextualMenu = [this](QMenu& base, int, int) {
     return StatusListBox_ConstructContextualMenu(base);
   };
@@ -92,6 +94,19 @@ bool StatusControl::StatusListBox_CellClick(int row, int column) {
 void StatusControl::StatusListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || column != 1) return;
   if (App().RefuseWhenReadOnly()) return;
+  // Stored once a statement beside the window has given the connection
+  // back; the row is found again by its status code.
+  if (App().Project().IsLent()) {
+    const QString key = list_->Cell(row, 0);
+    const QString typed = list_->Cell(row, column);
+    AfterLoan(this, [this, row, column, key, typed] {
+      const int at = list_->FindRow(row, [&](int r) { return list_->Cell(r, 0) == key; });
+      if (at < 0) return;
+      list_->SetCell(at, column, typed);
+      StatusListBox_CellAction(at, column);
+    });
+    return;
+  }
   if (!StatusCodeMethods::RenameStatus(list_->Cell(row, 0).toLongLong(), list_->Cell(row, 1))) return;
   LoadStatusBox();
   ClearRelativePageStatus();

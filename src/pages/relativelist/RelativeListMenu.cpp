@@ -13,6 +13,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
@@ -151,6 +152,12 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
     WhenFilled(QStringLiteral("menu ") + caption, [this, caption] { ContextualMenuAction(caption); });
     return LastMenuResult = MenuResult::Running;
   }
+  // Taken up once a statement beside the window has given the connection
+  // back: the display items read, the others write.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, caption] { ContextualMenuAction(caption); });
+    return LastMenuResult = MenuResult::Running;
+  }
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active()) {
@@ -158,7 +165,10 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
       Utilities::ShowMsg(App().Main().Window(), refusal);
     return LastMenuResult = MenuResult::Stopped;
   }
-  if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
+  // Other work beside the window (the Vacuum, the check of an unclean end)
+  // holds the project: its reads go on, its writes wait for no one.
+  if (ChangesProject(caption) && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()))
+    return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
   if (result == MenuResult::Done) SetCursor(false);
