@@ -24,6 +24,8 @@
 #include <utility>
 
 #include "common/ListRoutines.h"
+#include "core/App.h"
+#include "core/LoanWait.h"
 #include "ui/ListBoxModel.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/TaskStatus.h"
@@ -546,6 +548,19 @@ void ListBox::StoreKeptEdits() {
     l.SetCell(at, e.column, e.typed);
     if (l.CellAction) l.CellAction(at, e.column);
   }
+}
+
+bool ListBox::PutOffEditWhileLent(int row, int column) {
+  if (!App().Project().IsLent()) return false;
+  const QVariant tag = RowTag(row);
+  const QString typed = Cell(row, column);
+  AfterLoan(this, [this, row, column, tag, typed] {
+    const int at = FindRow(row, [&](int r) { return RowTag(r) == tag; });
+    if (at < 0) return;
+    SetCell(at, column, typed);
+    if (CellAction) CellAction(at, column);
+  });
+  return true;
 }
 
 // ---- Selection

@@ -189,6 +189,10 @@ class ListBox : public QTreeView {
   // the project, they are refused in plain words.
   static void KeepRefusedEdits();
   static void StoreKeptEdits();
+  // While the project's connection is lent: the edit of (row, column) is
+  // taken up once it is back, its row found again by its tag, the typed
+  // text put back and CellAction run on it. True when it was put off.
+  bool PutOffEditWhileLent(int row, int column);
 
   // ---- Selection
   void SetMultipleSelection(bool multiple);

@@ -335,18 +335,7 @@ void SegmentAnalysisContainer::MatchListBox_CellAction(int row, int column) {
   if (id < 0) return;
   // Stored once a statement beside the window has given the connection
   // back; the partition's row is found again by its tag.
-  if (App().Project().IsLent()) {
-    const QVariant tag = list.RowTag(row);
-    const QString typed = list.Cell(row, column);
-    AfterLoan(this, [this, row, column, tag, typed] {
-      ui::ListBox& l = *MatchListBox;
-      const int at = l.FindRow(row, [&](int r) { return l.RowTag(r) == tag; });
-      if (at < 0) return;
-      l.SetCell(at, column, typed);
-      MatchListBox_CellAction(at, column);
-    });
-    return;
-  }
+  if (list.PutOffEditWhileLent(row, column)) return;
   QString field;
   switch (column) {
     case ColGroup: field = QStringLiteral("GapName"); break;

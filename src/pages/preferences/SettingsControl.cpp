@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/App.h"
-#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
@@ -126,17 +125,7 @@ void SettingsControl::SettingsList_CellAction(int row, int column) {
   if (!list_->IsRow(row) || column != 1) return;
   // Stored once a statement beside the window has given the connection
   // back; the row is found again by its setting.
-  if (App().Project().IsLent()) {
-    const QVariant key = list_->RowTag(row);
-    const QString typed = list_->Cell(row, column);
-    AfterLoan(this, [this, row, column, key, typed] {
-      const int at = list_->FindRow(row, [&](int r) { return list_->RowTag(r) == key; });
-      if (at < 0) return;
-      list_->SetCell(at, column, typed);
-      SettingsList_CellAction(at, column);
-    });
-    return;
-  }
+  if (list_->PutOffEditWhileLent(row, column)) return;
   const qint64 key = list_->RowTag(row).toLongLong();
   const PreferenceList::StoreResult result = PreferenceList::StoreText(key, list_->Cell(row, 1));
   // The cell shows what is stored: the old value after a refusal, the

@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include "core/App.h"
-#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Sources.h"
 #include "model/SourceCommands.h"
@@ -174,17 +173,7 @@ void SourceControl::SourceListBox_CellAction(int row, int column) {
   if (App().RefuseWhenReadOnly()) return;
   // Stored once a statement beside the window has given the connection
   // back; the row is found again by its source.
-  if (App().Project().IsLent()) {
-    const QVariant key = list_->RowTag(row);
-    const QString typed = list_->Cell(row, column);
-    AfterLoan(this, [this, row, column, key, typed] {
-      const int at = list_->FindRow(row, [&](int r) { return list_->RowTag(r) == key; });
-      if (at < 0) return;
-      list_->SetCell(at, column, typed);
-      SourceListBox_CellAction(at, column);
-    });
-    return;
-  }
+  if (list_->PutOffEditWhileLent(row, column)) return;
   const qint64 id = list_->RowTag(row).toLongLong();
   const std::optional<SourceCommands::SourceRow> stored = SourceCommands::ReadSource(id);
   if (!stored) return;
