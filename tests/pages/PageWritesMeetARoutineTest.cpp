@@ -237,4 +237,57 @@ TEST_F(PageWritesMeetARoutineTest, TheLinksSaves) {
   for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
+// The confirmation report and the working document: Save, then Delete of
+// what was saved.
+TEST_F(PageWritesMeetARoutineTest, TheConfirmationAndDocumentationWrites) {
+  const std::vector<Write> writes = {
+      {"the confirmation's Save",
+       [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
+       [this] { frame->ConfirmationPage()->btnSave_MouseUp(); }},
+      {"the confirmation's Delete",
+       [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
+       [this] { frame->ConfirmationPage()->btnDelete_MouseUp(); }},
+      {"the documentation's Save",
+       [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
+       [this] { frame->Documentation()->btnSave_MouseUp(); }},
+      {"the documentation's Delete",
+       [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
+       [this] { frame->Documentation()->btnDelete_MouseUp(); }},
+  };
+  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
+// The import templates: a template saved, the built-in ones made active,
+// then all removed.
+TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
+  auto showTemplates = [this] {
+    frame->SelectPage(Page::Preferences);
+    frame->OptionsPage()->OptionTabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+  };
+  auto menu = [this](const char* caption) {
+    return [this, caption] {
+      QAction item(QString::fromLatin1(caption));
+      frame->OptionsPage()->DataTemplates()->TemplateList_ContextualMenuAction(&item);
+    };
+  };
+  const std::vector<Write> writes = {
+      {"Save",
+       [this, showTemplates] {
+         showTemplates();
+         DataTemplateSetup* setup = frame->OptionsPage()->DataTemplates();
+         ui::ListBox* l = setup->TemplateList();
+         l->SetListIndex(-1);
+         l->SetListIndex(
+             RowOf(l, [&](int r) { return l->Cell(r, DataTemplateSetup::ColDescription) == "2. Extract Segments"; }));
+         Choose(setup->TemplateDetails()->SelectSource(), "FTDNA");
+         setup->TemplateDetails()->DataDesc()->setText(QStringLiteral("Mine %1").arg(++typed));
+       },
+       [this] { frame->OptionsPage()->DataTemplates()->TemplateDetails()->btnSave_MouseUp(); }},
+      {"Activate All Templates", showTemplates, menu("Activate All Templates")},
+      {"Remove All Templates", showTemplates, menu("Remove All Templates")},
+  };
+  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
 }  // namespace
