@@ -290,4 +290,23 @@ TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
   for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
+// The research notes' text, written as the notes lose the focus; refused,
+// it stays in the notes.
+TEST_F(PageWritesMeetARoutineTest, TheNotesSave) {
+  NotesContainer* notes = nullptr;
+  const Write w = {"SaveNotes",
+                   [&] {
+                     ShowMary(0);
+                     notes = page->RelativeResearch;
+                     notes->MyNotes->setPlainText(QStringLiteral("typed %1").arg(++typed));
+                     notes->NoteChanged = true;
+                   },
+                   [&] { notes->SaveNotes(); },
+                   [&] {
+                     EXPECT_TRUE(notes->NoteChanged);
+                     EXPECT_EQ(notes->MyNotes->toPlainText(), QStringLiteral("typed %1").arg(typed));
+                   }};
+  ExpectRefusedThenTakenUp(w);
+}
+
 }  // namespace
