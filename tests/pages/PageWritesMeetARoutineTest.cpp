@@ -1,9 +1,5 @@
 // The writes of the pages' forms, buttons and menus in the real main
-// window, chosen while a maintenance routine holds its transaction open:
-// each is refused in plain words before any question of its own and writes
-// nothing into the routine's transaction. Chosen while a statement beside
-// the window holds the connection, each is carried out once it is back,
-// with no word of the loan or of a failed write.
+// window meet a routine and a lent connection (PageWriteMeetsARoutine.h).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,45 +11,33 @@
 #include <QTextCursor>
 #include <functional>
 
-#include "HeldRoutine.h"
 #include "MRCAShellFixture.h"
+#include "PageWriteMeetsARoutine.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "model/PreferenceList.h"
-#include "model/SegmentMapCheck.h"
-#include "model/maintenance/MaintenanceRunner.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/links/LinkControl.h"
 #include "pages/notes/NotesContainer.h"
-#include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
-#include "shell/LoanBeside.h"
 #include "ui/ListBox.h"
 #include "ui/RichTextArea.h"
 
 namespace {
 
-const QString kOtherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
-
 class PageWritesMeetARoutineTest : public MRCAShellTest {
  protected:
   void SetUp() override {
     ProjectShellTest::SetUp();
-    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
-    profile = Add("Profiles", DatabaseRow()
-                                  .Set("Name", "Anne Brown")
-                                  .Set("ProfileInitials", "AB")
-                                  .Set("RelativeId", own)
-                                  .Set("ProfileOrder", 1));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", own).Set("Side", "?"));
+    AddOwnProfile();
     const qint64 second = Add("Relatives", DatabaseRow().Set("RelativeName", "Bert own").Set("DataSource", 1));
     Add("Profiles", DatabaseRow()
                         .Set("Name", "Bert Brown")
@@ -70,14 +54,6 @@ class PageWritesMeetARoutineTest : public MRCAShellTest {
                              .Set("EventSummary", name));
     frame->LoadProfileNames();
     ShowPanel(profile);
-  }
-  void Settle() {
-    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
-  }
-  static int RowOf(ui::ListBox* list, const std::function<bool(int)>& is) {
-    for (int r = 0; r <= list->LastIndex(); ++r)
-      if (is(r)) return r;
-    return -1;
   }
 
   // The profiles page with the current profile selected in its list.
@@ -119,52 +95,7 @@ class PageWritesMeetARoutineTest : public MRCAShellTest {
     document->hasChanged = true;
   }
 
-  // A write of a page: how the page is shown, how it is chosen, and what
-  // the page shows after it was refused.
-  struct Write {
-    const char* name;
-    std::function<void()> show;
-    std::function<void()> choose;
-    std::function<void()> refused = [] {};
-  };
-  void ExpectRefusedThenTakenUp(const Write& w) {
-    SCOPED_TRACE(w.name);
-    auto changes = [&] { return Count("Select total_changes()"); };
-    w.show();
-    Settle();
-    bool fail = false;
-    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
-    const qint64 before = changes();
-    messages->shown.clear();
-    messages->yesNoAnswers = {true, true};
-    w.choose();
-    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
-    EXPECT_EQ(changes(), before);
-    w.refused();
-    fail = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
-
-    w.show();
-    Settle();
-    const qint64 ready = changes();
-    messages->shown.clear();
-    messages->yesNoAnswers = {true, true};
-    {
-      LoanBeside loan;
-      loan.Lend();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-      w.choose();
-      loan.Release();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }))
-          << messages->Texts().join('|').toStdString();
-    }
-    for (const QString& said : messages->Texts()) {
-      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
-      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
-    }
-  }
+  void ExpectRefusedThenTakenUp(const PageWrite& w) { ::ExpectRefusedThenTakenUp(frame, messages, w); }
 
   qint64 mary = 0;
   int typed = 0;
@@ -182,7 +113,7 @@ TEST_F(PageWritesMeetARoutineTest, TheProfilesPagesWrites) {
       frame->ProfilePage()->ProfileListbox_ContextualMenuAction(&item);
     };
   };
-  const std::vector<Write> writes = {
+  const std::vector<PageWrite> writes = {
       {"Save Profile", [this] { ShowProfile()->pComments()->setPlainText(QStringLiteral("typed %1").arg(++typed)); },
        [this] { frame->ProfilePage()->btnSave_MouseUp(0, 0); }},
       {"Move Profile Down", [this] { ShowProfile(); }, menu("Move Profile Down")},
@@ -204,7 +135,7 @@ TEST_F(PageWritesMeetARoutineTest, TheProfilesPagesWrites) {
       // Its question comes after the refusal; the profile goes last.
       {"Delete Profile", [this] { ShowProfile(); }, menu("Delete Profile")},
   };
-  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
 // The relative page's links: a typed tree link stored by Return, a profile
@@ -223,7 +154,7 @@ TEST_F(PageWritesMeetARoutineTest, TheLinksSaves) {
     page->Links->FamilyTree->setText(QStringLiteral("https://tree.example/%1").arg(++typed));
     page->Links->FamilyTree_KeyUp("x", false);
   };
-  const std::vector<Write> writes = {
+  const std::vector<PageWrite> writes = {
       {"the tree link's Return", typeTree, [this] { page->Links->FamilyTree_KeyUp(QString(), true); }},
       {"Delete DNA Profile Link", [this] { ShowMary(0); },
        [this] { page->Links->TestingProfile_ContextualMenuAction("Delete DNA Profile Link"); }},
@@ -234,13 +165,13 @@ TEST_F(PageWritesMeetARoutineTest, TheLinksSaves) {
          EXPECT_TRUE(page->Links->FTChanged);
        }},
   };
-  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
 // The confirmation report and the working document: Save, then Delete of
 // what was saved.
 TEST_F(PageWritesMeetARoutineTest, TheConfirmationAndDocumentationWrites) {
-  const std::vector<Write> writes = {
+  const std::vector<PageWrite> writes = {
       {"the confirmation's Save",
        [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
        [this] { frame->ConfirmationPage()->btnSave_MouseUp(); }},
@@ -254,7 +185,7 @@ TEST_F(PageWritesMeetARoutineTest, TheConfirmationAndDocumentationWrites) {
        [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
        [this] { frame->Documentation()->btnDelete_MouseUp(); }},
   };
-  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
 // The import templates: a template saved, the built-in ones made active,
@@ -271,7 +202,7 @@ TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
       frame->OptionsPage()->DataTemplates()->TemplateList_ContextualMenuAction(&item);
     };
   };
-  const std::vector<Write> writes = {
+  const std::vector<PageWrite> writes = {
       {"Save",
        [this, showTemplates] {
          showTemplates();
@@ -287,25 +218,51 @@ TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
       {"Activate All Templates", showTemplates, menu("Activate All Templates")},
       {"Remove All Templates", showTemplates, menu("Remove All Templates")},
   };
-  for (const Write& w : writes) ExpectRefusedThenTakenUp(w);
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
 // The research notes' text, written as the notes lose the focus; refused,
 // it stays in the notes.
 TEST_F(PageWritesMeetARoutineTest, TheNotesSave) {
   NotesContainer* notes = nullptr;
-  const Write w = {"SaveNotes",
-                   [&] {
-                     ShowMary(0);
-                     notes = page->RelativeResearch;
-                     notes->MyNotes->setPlainText(QStringLiteral("typed %1").arg(++typed));
-                     notes->NoteChanged = true;
-                   },
-                   [&] { notes->SaveNotes(); },
-                   [&] {
-                     EXPECT_TRUE(notes->NoteChanged);
-                     EXPECT_EQ(notes->MyNotes->toPlainText(), QStringLiteral("typed %1").arg(typed));
-                   }};
+  const PageWrite w = {"SaveNotes",
+                       [&] {
+                         ShowMary(0);
+                         notes = page->RelativeResearch;
+                         notes->MyNotes->setPlainText(QStringLiteral("typed %1").arg(++typed));
+                         notes->NoteChanged = true;
+                       },
+                       [&] { notes->SaveNotes(); },
+                       [&] {
+                         EXPECT_TRUE(notes->NoteChanged);
+                         EXPECT_EQ(notes->MyNotes->toPlainText(), QStringLiteral("typed %1").arg(typed));
+                       }};
+  ExpectRefusedThenTakenUp(w);
+}
+
+// A check box of the preferences list is stored as it is clicked: refused,
+// it shows what is stored.
+TEST_F(PageWritesMeetARoutineTest, APreferencesCheckBox) {
+  qint64 key = -1;
+  for (const PreferenceList::Row& r : PreferenceList::Rows())
+    if (key < 0 && r.key != 18 && r.key != 19 && PreferenceList::KindOf(r.key) == PreferenceList::Kind::Toggle)
+      key = r.key;
+  ASSERT_GE(key, 0);
+  SettingsControl* settings = frame->OptionsPage()->Settings();
+  ui::ListBox* l = settings->SettingsList();
+  auto row = [&] { return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == key; }); };
+  QString shown;
+  const PageWrite w = {"a check box",
+                       [&] {
+                         frame->SelectPage(Page::Preferences);
+                         settings->LoadSettingsList();
+                         shown = l->Cell(row(), 1);
+                       },
+                       [&] { settings->SettingsList_CellClick(row(), 1); },
+                       [&] {
+                         EXPECT_EQ(l->Cell(row(), 1), shown);
+                         EXPECT_EQ(PreferenceList::ValueText(key), shown);
+                       }};
   ExpectRefusedThenTakenUp(w);
 }
 

@@ -184,19 +184,25 @@ void LinkControl::ClearLinkControl() {
 }
 
 namespace {
-// Shows the stored link and selects its source's row; the pop-up's change
-// event runs with ignore set.
-void ShowLink(QLineEdit* field, QComboBox* popup, bool& ignore, qint64 source, const std::optional<QString>& stored) {
-  if (!stored) return;
+// Selects the source's row of the pop-up, its change event running with
+// ignore set; false when no row has the source.
+bool SelectSource(QComboBox* popup, bool& ignore, qint64 source) {
   for (int row = 0; row < popup->count(); ++row) {
     const QVariant tag = popup->itemData(row);
     if (!tag.isValid() || tag.toLongLong() != source) continue;
     ignore = true;
     popup->setCurrentIndex(row);
     ignore = false;
-    field->setEnabled(true);
-    field->setText(*stored);
+    return true;
   }
+  return false;
+}
+
+// Shows the stored link and selects its source's row.
+void ShowLink(QLineEdit* field, QComboBox* popup, bool& ignore, qint64 source, const std::optional<QString>& stored) {
+  if (!stored || !SelectSource(popup, ignore, source)) return;
+  field->setEnabled(true);
+  field->setText(*stored);
 }
 }  // namespace
 
@@ -210,13 +216,7 @@ bool LinkControl::PutOffChange(QComboBox* popup, bool changed, qint64 last, std:
   if (!changed || last < 0 || App().ReadOnly || !ui::TaskStatus::RefuseWhileHeld()) return false;
   // Refused while other work holds the project: the edit stays, under the
   // source it was typed for.
-  for (int row = 0; row < popup->count(); ++row) {
-    const QVariant tag = popup->itemData(row);
-    if (!tag.isValid() || tag.toLongLong() != last) continue;
-    IgnoreSelection = true;
-    popup->setCurrentIndex(row);
-    IgnoreSelection = false;
-  }
+  SelectSource(popup, IgnoreSelection, last);
   return true;
 }
 
