@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/CooperativeTask.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "ui/PageHost.h"
@@ -72,6 +73,13 @@ bool TaskStatus::RefuseWhileHeld() {
   const QString refusal = HeldProjectRefusal();
   if (refusal.isEmpty()) return false;
   Utilities::ShowMsg(App().Main().Window(), refusal);
+  return true;
+}
+
+bool TaskStatus::RefusedOrPutOff(QObject* context, std::function<void()> again) {
+  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
+  if (!App().Project().IsLent()) return false;
+  AfterLoan(context, std::move(again));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 class PageHost;
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -47,6 +48,11 @@ class TaskStatus {
   // A click's write that would go into the transaction of the task holding
   // the project is refused: says so in a message and answers true.
   static bool RefuseWhileHeld();
+  // A click's write, before its question: refused on a read-only project
+  // or while a task holds the project, or put off while the connection is
+  // lent, `again` then running once it is back (AfterLoan). True when the
+  // write is not to go on now.
+  static bool RefusedOrPutOff(QObject* context, std::function<void()> again);
 
  private:
   void SetEnabled(bool enabled);

@@ -9,14 +9,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ImportWindowsFixture.h"
 #include "common/TextUtilities.h"
 #include "core/ProjectDatabase.h"
+#include "core/TaskState.h"
 #include "model/ICWMethods.h"
 #include "pages/manualentry/NewRelativeAdd.h"
 #include "pages/profiles/ProfileControl.h"
+#include "shell/LoanBeside.h"
 #include "shell/MenuBar.h"
 #include "ui/ListBox.h"
 
@@ -305,6 +308,60 @@ TEST_F(AddRelativeWindowTest, UnderPrivacyNamesShowTheRelativesPseudonymAndTheSt
           ->ColumnAt(0)
           .IntegerValue(),
       1);
+}
+
+// While other work beside the window holds the project, the relative's
+// Save and a segment's "+" are refused before anything is written; while a statement
+// beside the window holds the connection, they are carried out once it is
+// back.
+TEST_F(AddRelativeWindowTest, SavesMeetAHoldAndALoan) {
+  const QString otherWork = QStringLiteral("Other work on the database is running, try again when it finishes");
+  ShowPage(Page::Relative);
+  auto count = [](const QString& sql) {
+    RowSetPtr rs = Db()->Select(sql);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  };
+  auto adas = [&] { return count("Select count(*) from Relatives where RelativeName = 'Ada Lind'"); };
+  auto segments = [&] { return count("Select count(*) from Matches where Chr = 7"); };
+  auto typeSegment = [](NewRelativeAdd* w) {
+    const QStringList cells = {"7", "1", "20.5", "12"};
+    for (int c = 0; c < cells.size(); ++c) w->AddSegListbox->SetCell(0, c, cells[c]);
+  };
+  // Other work beside the window (the Vacuum, the check after an unclean
+  // end) holds the project while act is tried.
+  auto duringAHold = [&](const std::function<void()>& act) {
+    TaskList::Hold hold;
+    messages->shown.clear();
+    act();
+    EXPECT_EQ(messages->Texts(), QStringList{otherWork});
+  };
+  auto duringALoan = [&](const std::function<void()>& act, const std::function<bool()>& done) {
+    messages->shown.clear();
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    act();
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && done(); }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  };
+  Open([&](NewRelativeAdd* w) {
+    w->SourceList->setCurrentIndex(1);
+    w->RelativeName->setText("Ada Lind");
+    w->RelativeKey->setText("AB-1");
+    w->ProfileList->setCurrentIndex(1);
+    duringAHold([&] { w->btnSave_Action(); });
+    EXPECT_EQ(adas(), 0);
+    duringALoan([&] { w->btnSave_Action(); }, [&] { return adas() == 1; });
+    EXPECT_EQ(w->Status->text(), "Ada Lind added");
+
+    typeSegment(w);
+    duringAHold([&] { w->AddSegListbox_CellClick(0, 4); });
+    EXPECT_EQ(segments(), 0);
+    EXPECT_EQ(w->AddSegListbox->Cell(0, 0), "7");
+    duringALoan([&] { w->AddSegListbox_CellClick(0, 4); }, [&] { return segments() == 1; });
+    EXPECT_EQ(w->Status->text(), "Segment Added");
+  });
 }
 
 }  // namespace

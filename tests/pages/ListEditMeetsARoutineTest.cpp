@@ -21,12 +21,14 @@
 
 #include "HeldRoutine.h"
 #include "MRCAShellFixture.h"
+#include "PageWriteMeetsARoutine.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/ICWPanelData.h"
 #include "model/MRCAPanelData.h"
 #include "model/RelativeListData.h"
+#include "model/RelativeMethods.h"
 #include "model/SegmentComparisonData.h"
 #include "model/SegmentListData.h"
 #include "model/SegmentMapCheck.h"
@@ -47,6 +49,7 @@
 #include "pages/segmentlist/SegmentControl.h"
 #include "shell/LoanBeside.h"
 #include "ui/ListBox.h"
+#include "ui/Navigation.h"
 #include "ui/RichTextArea.h"
 
 namespace {
@@ -59,13 +62,7 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
     ProjectShellTest::SetUp();
     App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                      116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
-    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
-    profile = Add("Profiles", DatabaseRow()
-                                  .Set("Name", "Anne Brown")
-                                  .Set("ProfileInitials", "AB")
-                                  .Set("RelativeId", own)
-                                  .Set("ProfileOrder", 1));
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", own).Set("Side", "?"));
+    AddOwnProfile();
     mary = Person("Mary Example");
     carl = Person("Carl One");
     marySegment = Seg(mary, 10, 50, 30, "P");
@@ -92,11 +89,6 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
     report = Add("Narratives", DatabaseRow().Set("ProfileId", profile).Set("GroupName", "smith-jones"));
     frame->LoadProfileNames();
     ShowPanel(profile);
-  }
-  static int RowOf(ui::ListBox* list, const std::function<bool(int)>& is) {
-    for (int r = 0; r <= list->LastIndex(); ++r)
-      if (is(r)) return r;
-    return -1;
   }
   void Settle() {
     ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
@@ -342,12 +334,7 @@ TEST_F(ListEditMeetsARoutineTest, AnEditIsStoredOnceALentConnectionIsBack) {
 // statement beside the window holds the connection, it is carried out once
 // the connection is back.
 TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForALoan) {
-  struct Command {
-    const char* name;
-    std::function<void()> show;
-    std::function<void()> choose;
-  };
-  const std::vector<Command> commands = {
+  const std::vector<PageWrite> commands = {
       {"the DNA comparison panel's Hide Segment",
        [this] {
          ShowMary(3);
@@ -390,43 +377,7 @@ TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForAL
        },
        [this] { frame->SegmentAnalysis()->MenuAction("Add User Partition"); }},
   };
-  auto changes = [&] { return Count("Select total_changes()"); };
-  for (const Command& c : commands) {
-    SCOPED_TRACE(c.name);
-    c.show();
-    Settle();
-    bool fail = false;
-    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
-    const qint64 before = changes();
-    messages->shown.clear();
-    messages->yesNoAnswers = {true, true};
-    c.choose();
-    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
-    EXPECT_EQ(changes(), before);
-    fail = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
-
-    c.show();
-    Settle();
-    const qint64 ready = changes();
-    messages->shown.clear();
-    messages->yesNoAnswers = {true, true};
-    {
-      LoanBeside loan;
-      loan.Lend();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-      c.choose();
-      loan.Release();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }));
-    }
-    // Its own questions only: no word of the loan or of a failed write.
-    for (const QString& said : messages->Texts()) {
-      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
-      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
-    }
-  }
+  for (const PageWrite& c : commands) ExpectRefusedThenTakenUp(frame, messages, c);
 }
 
 // The Chromosome Browser map's "Reset All Group Colors" rewrites every
@@ -465,9 +416,10 @@ TEST_F(ListEditMeetsARoutineTest, AColourResetIsRefusedDuringARoutineAndWaitsFor
 }
 
 // The relative list's menu while other work beside the window holds the
-// project (the Vacuum, the check of an unclean end): its writes are refused
-// in plain words, its display items go on. While a statement beside the
-// window holds the connection, a display item reads once it is back.
+// project (the Vacuum, the check of an unclean end): its writes, a status
+// among them, are refused in plain words; its display items, a web site
+// among them, go on. While a statement beside the window holds the
+// connection, a display item reads once it is back.
 TEST_F(ListEditMeetsARoutineTest, TheRelativeListMenuMeetsAHoldAndALoan) {
   Db()->Execute("Update Relatives set ContactEmail = 'kin@example.org' where Id in (?, ?)", {mary, carl});
   frame->SelectPage(Page::RelativeList);
@@ -489,6 +441,23 @@ TEST_F(ListEditMeetsARoutineTest, TheRelativeListMenuMeetsAHoldAndALoan) {
     EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
     EXPECT_EQ(changes(), before);
     EXPECT_EQ(page->LastMenuResult, RelativeListContainer::MenuResult::Stopped);
+    // A status chosen is written at once; a web site only opens.
+    messages->shown.clear();
+    page->ContextualMenuAction("No Reply");
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(changes(), before);
+    EXPECT_EQ(list->Cell(list->ListIndex(), RelativeListData::ColStatus), RelativeMethods::ToStatusName(1));
+    messages->shown.clear();
+    QStringList urls;
+    ui::SetURLOpener([&](const QUrl& url) {
+      urls << url.toString();
+      return true;
+    });
+    page->ContextualMenuAction("Open 23 Website for : mary-kit");
+    ui::SetURLOpener({});
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_TRUE(urls[0].contains("mary-kit")) << urls[0].toStdString();
   }
 
   select(mary);

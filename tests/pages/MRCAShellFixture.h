@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "TestSupport.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "shell/ShellFixture.h"
 #include "ui/Dialogs.h"
+#include "ui/ListBox.h"
 
 class MRCAShellTest : public ProjectShellTest {
  protected:
@@ -27,6 +29,23 @@ class MRCAShellTest : public ProjectShellTest {
   void TearDown() override {
     ui::SetSaveFileChooser({});
     ProjectShellTest::TearDown();
+  }
+
+  // The profile "Anne Brown" and its own relative, linked to it.
+  void AddOwnProfile() {
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
+    profile = Add("Profiles", DatabaseRow()
+                                  .Set("Name", "Anne Brown")
+                                  .Set("ProfileInitials", "AB")
+                                  .Set("RelativeId", own)
+                                  .Set("ProfileOrder", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", own).Set("Side", "?"));
+  }
+  // The first row of the list that is, -1 for none.
+  static int RowOf(ui::ListBox* list, const std::function<bool(int)>& is) {
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      if (is(r)) return r;
+    return -1;
   }
 
   // A relative of the profile; a segment of it and the profile's own

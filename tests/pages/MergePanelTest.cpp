@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "../model/MergeTestSupport.h"
 #include "CommitWatch.h"
@@ -15,6 +16,7 @@
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
@@ -193,6 +195,32 @@ TEST_F(MergePanelTest, TickingAJoinedRowJoinsAndUntickingRestoresTheStoredValue)
   EXPECT_FALSE(Ticked("SurnameList"));
   EXPECT_EQ(Kept("RelativeName"), "A. Smith");
   EXPECT_FALSE(Bold("RelativeName"));
+}
+
+// Unticked while a statement beside the window holds the connection, the
+// row keeps what it shows, and shows the kept record's stored value once
+// the connection is back.
+TEST_F(MergePanelTest, UntickingDuringALoanRestoresTheStoredValueOnceTheConnectionIsBack) {
+  Set(T, "SurnameList", "Brown");
+  Set(F, "SurnameList", "Smith;Jones");
+  panel->AutoCheck->setChecked(false);
+  Open({T, F}, T, F);
+  ClickTick("SurnameList");
+  ASSERT_EQ(Kept("SurnameList"), "Smith;Jones;Brown");
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    ClickTick("SurnameList");
+    EXPECT_FALSE(Ticked("SurnameList"));
+    EXPECT_EQ(Kept("SurnameList"), "Smith;Jones;Brown");
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Kept("SurnameList") == "Brown"; }))
+        << Kept("SurnameList").toStdString();
+  }
+  EXPECT_FALSE(Ticked("SurnameList"));
+  EXPECT_FALSE(Bold("SurnameList"));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameMatchIsChosen) {

@@ -21,6 +21,7 @@
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RichTextArea.h"
+#include "ui/TaskStatus.h"
 #include "ui/WaitCursor.h"
 
 namespace D = ConfirmationData;
@@ -366,7 +367,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
     Msg->setText(QStringLiteral("Add narrative before saving"));
     return;
   }
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnSave_MouseUp(); })) return;
   const D::SaveResult r = D::SaveNarrative(Current(), doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
   NarrativeId = r.id;
@@ -382,7 +383,7 @@ bool ConfirmAncestorsControl::HasUnsavedDocument() const {
 }
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnDelete_MouseUp(); })) return;
   if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"),
                         QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))

@@ -26,6 +26,7 @@
 #include "ui/PrinterSurface.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RichTextArea.h"
+#include "ui/TaskStatus.h"
 
 namespace D = ConfirmationData;
 namespace SD = StyledDocument;
@@ -140,7 +141,7 @@ void DocumentationControl::PlainText() {
 // ---- Save, delete, print
 
 void DocumentationControl::btnSave_MouseUp() {
-  if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
+  if (!documentOpen_ || ui::TaskStatus::RefusedOrPutOff(this, [this] { btnSave_MouseUp(); })) return;
   QTextDocument& doc = *Narrative->document();
   const D::SaveResult r = D::SaveWorkingDocument(Current(), doc, WorkingId, Seq, GroupName, AncestorName->text(),
                                                  QStringLiteral("btnSave_MouseUp"));
@@ -155,7 +156,7 @@ void DocumentationControl::btnSave_MouseUp() {
 }
 
 void DocumentationControl::btnDelete_MouseUp() {
-  if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
+  if (!documentOpen_ || ui::TaskStatus::RefusedOrPutOff(this, [this] { btnDelete_MouseUp(); })) return;
   if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"),
                         QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))

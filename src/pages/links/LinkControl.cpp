@@ -8,6 +8,7 @@
 
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
@@ -24,6 +25,7 @@
 #include "ui/Navigation.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -182,21 +184,41 @@ void LinkControl::ClearLinkControl() {
 }
 
 namespace {
-// Shows the stored link and selects its source's row; the pop-up's change
-// event runs with ignore set.
-void ShowLink(QLineEdit* field, QComboBox* popup, bool& ignore, qint64 source, const std::optional<QString>& stored) {
-  if (!stored) return;
+// Selects the source's row of the pop-up, its change event running with
+// ignore set; false when no row has the source.
+bool SelectSource(QComboBox* popup, bool& ignore, qint64 source) {
   for (int row = 0; row < popup->count(); ++row) {
     const QVariant tag = popup->itemData(row);
     if (!tag.isValid() || tag.toLongLong() != source) continue;
     ignore = true;
     popup->setCurrentIndex(row);
     ignore = false;
-    field->setEnabled(true);
-    field->setText(*stored);
+    return true;
   }
+  return false;
+}
+
+// Shows the stored link and selects its source's row.
+void ShowLink(QLineEdit* field, QComboBox* popup, bool& ignore, qint64 source, const std::optional<QString>& stored) {
+  if (!stored || !SelectSource(popup, ignore, source)) return;
+  field->setEnabled(true);
+  field->setText(*stored);
 }
 }  // namespace
+
+bool LinkControl::PutOffChange(QComboBox* popup, bool changed, qint64 last, std::function<void()> again) {
+  // The pending edit is stored and the new source's link read once a lent
+  // connection is back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, std::move(again), popup == FTSourceList ? "TreeSource" : "ProfileSource");
+    return true;
+  }
+  if (!changed || last < 0 || App().ReadOnly || !ui::TaskStatus::RefuseWhileHeld()) return false;
+  // Refused while other work holds the project: the edit stays, under the
+  // source it was typed for.
+  SelectSource(popup, IgnoreSelection, last);
+  return true;
+}
 
 void LinkControl::SetFTLink(qint64 source, qint64 relativeId) {
   if (IgnoreSelection) return;
@@ -222,6 +244,7 @@ void LinkControl::FTSourceList_Change() {
     LastFTCode = *tag;
     return;
   }
+  if (PutOffChange(FTSourceList, FTChanged, LastFTCode, [this] { FTSourceList_Change(); })) return;
   if (FTChanged && LastFTCode >= 0 && !App().RefuseWhenReadOnly())
     LinkMethods::StoreTreeLink(RelativeId, LastFTCode, FamilyTree->text());
   SetFTLink(*tag, RelativeId);
@@ -236,6 +259,8 @@ bool LinkControl::SaveTreeLink(bool report) {
     FTChanged = false;  // said once; not offered again at every step
     return false;
   }
+  // While other work holds the project the edit stays pending.
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this, report] { SaveTreeLink(report); })) return false;
   bool stored = false;
   if (!FamilyTree->text().trimmed().isEmpty()) {
     stored = LinkMethods::StoreTreeLink(RelativeId, *tag, FamilyTree->text());
@@ -273,7 +298,7 @@ bool LinkControl::FamilyTree_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Save Family Tree Link")) {
     SaveTreeLink(true);
   } else if (item == QLatin1String("Delete Family Tree Link")) {
-    if (App().RefuseWhenReadOnly()) return false;
+    if (ui::TaskStatus::RefusedOrPutOff(this, [this, item] { FamilyTree_ContextualMenuAction(item); })) return false;
     const std::optional<qint64> tag = SelectedTag(FTSourceList);
     if (!tag || LinkMethods::DeleteTreeLink(RelativeId, *tag) != LinkMethods::DeleteResult::Deleted) return false;
     FamilyTree->clear();
@@ -296,6 +321,8 @@ void LinkControl::ProfileSourceList_Change() {
     LastProfileCode = *tag;
     return;
   }
+  if (PutOffChange(ProfileSourceList, ProfileLinkChanged, LastProfileCode, [this] { ProfileSourceList_Change(); }))
+    return;
   if (ProfileLinkChanged && LastProfileCode >= 0 && !App().RefuseWhenReadOnly()) {
     const QString text = TestingProfile->text();
     RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, LastProfileCode, text, text.isEmpty());
@@ -313,6 +340,7 @@ bool LinkControl::SaveProfileLink(bool report) {
     ProfileLinkChanged = false;
     return false;
   }
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this, report] { SaveProfileLink(report); })) return false;
   const QString text = TestingProfile->text();
   if (!RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, *tag, text, text.isEmpty())) return false;
   ProfileLinkChanged = false;
@@ -345,7 +373,8 @@ bool LinkControl::TestingProfile_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Save DNA Profile Link")) {
     SaveProfileLink(true);
   } else if (item == QLatin1String("Delete DNA Profile Link")) {
-    if (App().RefuseWhenReadOnly()) return false;
+    if (ui::TaskStatus::RefusedOrPutOff(this, [this, item] { TestingProfile_ContextualMenuAction(item); }))
+      return false;
     const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
     const auto profile = Current();
     if (tag && profile &&

@@ -33,6 +33,11 @@ class LinkControl : public PageContainer {
   void LoadRelativeLinks(qint64 relativeId);
   void ClearLinkControl();
   void SetFTLink(qint64 source, qint64 relativeId);
+  // A source chosen in popup while the connection is lent (again runs once
+  // it is back), or while other work holds the project with an edit pending
+  // under the source last (the choice is taken back): true when it is not
+  // to go on now.
+  bool PutOffChange(QComboBox* popup, bool changed, qint64 last, std::function<void()> again);
   void SetProfileLink(qint64 source, qint64 relativeId, qint64 profileId);
 
   // ---- Saving: false when a database error kept a link from being stored

@@ -23,6 +23,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ void NewRelativeAdd::btnNew_Action() {
 void NewRelativeAdd::btnSave_Action() { SaveRelativeData(); }
 
 void NewRelativeAdd::SaveRelativeData() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { SaveRelativeData(); })) return;
   ManualEntry::Form form = TakeForm();
   const ManualEntry::SaveOutcome out = ManualEntry::SaveRelativeData(form);
   ShowForm(form);
@@ -313,7 +314,7 @@ void NewRelativeAdd::SaveRelativeData() {
 }
 
 void NewRelativeAdd::SaveICWData() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { SaveICWData(); })) return;
   AddICWListbox->CommitEdit();
   ManualEntry::Form form = TakeForm();
   QString name = AddICWListbox->Cell(0, 0);
@@ -336,7 +337,7 @@ bool NewRelativeAdd::AddSegListbox_CellClick(int row, int column) {
     return true;
   }
   if (column != 4) return true;
-  if (App().RefuseWhenReadOnly()) return true;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this, row, column] { AddSegListbox_CellClick(row, column); })) return true;
   AddSegListbox->CommitEdit();
   ManualEntry::Form form = TakeForm();
   QStringList cells;

@@ -206,6 +206,16 @@ bool MergeContainer::FieldListBox_CellBackgroundPaint(ui::CellGraphics& g, int r
 void MergeContainer::FieldListBox_CellAction(int row, int column) {
   ui::ListBox& l = *FieldListBox;
   if (!l.IsRow(row) || column != 1) return;
+  // The kept record's value is read once a lent connection is back, on the
+  // field's row as its box is then; meanwhile the row shows what it showed.
+  if (App().Project().IsLent()) {
+    const QString field = l.RowTag(row).toString();
+    AfterLoan(this, [this, field] {
+      for (int r = 0; r < FieldListBox->RowCount(); ++r)
+        if (FieldListBox->RowTag(r).toString() == field) FieldListBox_CellAction(r, 1);
+    });
+    return;
+  }
   if (l.CellCheck(row, 1)) {
     // Joining is unconditional: the separator stands even beside an empty value.
     l.SetCell(row, 3, HasMerge(l.Cell(row, 0)) ? l.Cell(row, 2) + QLatin1Char(';') + l.Cell(row, 3) : l.Cell(row, 2));

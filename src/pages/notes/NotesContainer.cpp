@@ -183,9 +183,15 @@ void NotesContainer::SaveNotes() {
     NoteChanged = false;  // said once, not at every later step
     return;
   }
+  // Kept pending while other work holds the project: written into its
+  // transaction, it would be kept or taken back with that work.
+  if (ui::TaskStatus::RefuseWhileHeld()) return;
   // The owner check keeps the text from another relative's page; a failed
-  // write is reported.
-  NotesMethods::SavePage(NotesId, RelativeShown(), MyNotes->toPlainText());
+  // write is reported. The text as it is now is written once a lent
+  // connection is back.
+  AfterLoan(this, [id = NotesId, owner = RelativeShown(), text = MyNotes->toPlainText()] {
+    NotesMethods::SavePage(id, owner, text);
+  });
   NoteChanged = false;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
@@ -99,6 +100,19 @@ bool SettingsControl::SettingsList_CellClick(int row, int column) {
   const qint64 key = list_->RowTag(row).toLongLong();
   const PreferenceList::Kind kind = PreferenceList::KindOf(key);
   if (key == -1 || kind == PreferenceList::Kind::Heading) return false;
+  // A check box is stored at once: refused while other work holds the
+  // project, and clicked again on the same setting once a lent connection
+  // is back.
+  if (kind == PreferenceList::Kind::Toggle || kind == PreferenceList::Kind::Switch) {
+    if (ui::TaskStatus::RefuseWhileHeld()) return true;
+    if (App().Project().IsLent()) {
+      AfterLoan(this, [this, key] {
+        for (int r = 0; r < list_->RowCount(); ++r)
+          if (list_->RowTag(r).toLongLong() == key) SettingsList_CellClick(r, 1);
+      });
+      return true;
+    }
+  }
   if (kind == PreferenceList::Kind::Toggle) {
     const bool value = !Utilities::StringToBoolean(list_->Cell(row, 1));
     list_->SetCell(row, 1, BoolText(value));

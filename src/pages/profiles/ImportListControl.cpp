@@ -11,6 +11,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 ImportListControl::ImportListControl(QWidget* parent) : PageContainer(parent, {.design = {540, 650}}) {
   setObjectName(QStringLiteral("ImportListControl"));
@@ -86,8 +87,15 @@ bool ImportListControl::ImportListbox_ConstructContextualMenu(QMenu& base, int x
 
 bool ImportListControl::ImportListbox_ContextualMenuAction(QAction* item) {
   if (!item || list_->SelectedRowCount() == 0) return false;
-  const QString text = item->text();
-  if (text.startsWith(QLatin1String("Delete ")) && App().RefuseWhenReadOnly()) return true;
+  ImportListCommand(item->text());
+  return true;
+}
+
+void ImportListControl::ImportListCommand(const QString& text) {
+  if (list_->SelectedRowCount() == 0) return;
+  if (text.startsWith(QLatin1String("Delete ")) &&
+      ui::TaskStatus::RefusedOrPutOff(this, [this, text] { ImportListCommand(text); }))
+    return;
   MainHooks& main = App().Main();
   main.SetWaitCursor(true);
   if (text == QLatin1String("Delete Selected Entries")) {
@@ -105,5 +113,4 @@ bool ImportListControl::ImportListbox_ContextualMenuAction(QAction* item) {
     Utilities::ExportCSV(*list_, QStringLiteral("xxx"));
   }
   main.SetWaitCursor(false);
-  return true;
 }

@@ -33,6 +33,8 @@ class ImportListControl : public PageContainer {
   bool ImportListbox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   bool ImportListbox_ConstructContextualMenu(QMenu& base, int x, int y);
   bool ImportListbox_ContextualMenuAction(QAction* item);
+  // A menu item by its caption, over the rows selected.
+  void ImportListCommand(const QString& text);
 
  private:
   ui::FramedRectangle* rectangle1_;

@@ -27,6 +27,7 @@
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
 #include "ui/SpellHighlighter.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QString kNameHelp = QStringLiteral("Enter a profile name to be used in the drop down menu.");
@@ -383,17 +384,25 @@ bool ProfileControl::ProfileKeyList_ConstructContextualMenu(QMenu& base, int, in
 bool ProfileControl::ProfileKeyList_ContextualMenuAction(QAction* item) {
   const int row = profileKeyList_->ListIndex();
   if (!item || row < 0) return false;
-  if (item->text() == QLatin1String("Remove Key") && App().RefuseWhenReadOnly()) return true;
+  if (item->text() == QLatin1String("Remove Key")) {
+    // Taken up again on the same row once a lent connection is back.
+    const qint64 key = profileKeyList_->RowTag(row).toLongLong();
+    if (ui::TaskStatus::RefusedOrPutOff(this, [this, key] { RemoveKey(key); })) return true;
+  }
   MainHooks& main = App().Main();
   main.SetWaitCursor(true);
   if (item->text() == QLatin1String("Copy Key")) {
     Utilities::ToClipboard(profileKeyList_->Cell(row, 1));
   } else if (item->text() == QLatin1String("Remove Key")) {
-    ProfilePageData::RemoveKey(profileKeyList_->RowTag(row).toLongLong());
-    LoadProfileKeys();
+    RemoveKey(profileKeyList_->RowTag(row).toLongLong());
   }
   main.SetWaitCursor(false);
   return true;
+}
+
+void ProfileControl::RemoveKey(qint64 key) {
+  ProfilePageData::RemoveKey(key);
+  LoadProfileKeys();
 }
 
 bool ProfileControl::ProfileKeyList_CellTextPaint(ui::CellGraphics& g, int row, int, int, int) {
@@ -446,12 +455,15 @@ bool ProfileControl::ProfileListbox_ConstructContextualMenu(QMenu& base, int x, 
 }
 
 bool ProfileControl::ProfileListbox_ContextualMenuAction(QAction* item) {
-  if (!item) return true;
-  const QString text = item->text();
+  if (item) ProfileListCommand(item->text());
+  return true;
+}
+
+void ProfileControl::ProfileListCommand(const QString& text) {
   const int selected = profileListbox_->ListIndex();
   const bool writes = text.startsWith(QLatin1String("Move Profile")) || text == QLatin1String("Add Profile") ||
                       text == QLatin1String("Delete Profile") || text == QLatin1String("Link Segments to Profile");
-  if (writes && App().RefuseWhenReadOnly()) return true;
+  if (writes && ui::TaskStatus::RefusedOrPutOff(this, [this, text] { ProfileListCommand(text); })) return;
   if (text == QLatin1String("Move Profile to Top")) {
     MoveProfile(0);
   } else if (text == QLatin1String("Move Profile Up")) {
@@ -470,7 +482,6 @@ bool ProfileControl::ProfileListbox_ContextualMenuAction(QAction* item) {
   } else if (text == QLatin1String("Link Segments to Profile")) {
     LinkProfileSegments();
   }
-  return true;
 }
 
 void ProfileControl::AddProfile() {
@@ -543,7 +554,7 @@ void ProfileControl::ProfileName_TextChange() { btnSave_->setEnabled(!profileNam
 void ProfileControl::SourceList_Change() { profileKey_->setFocus(); }
 
 void ProfileControl::btnSave_MouseUp(int, int) {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnSave_MouseUp(0, 0); })) return;
   if (profileName_->text().isEmpty()) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Profile Name is blank"));
     return;

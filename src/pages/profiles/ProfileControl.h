@@ -65,6 +65,8 @@ class ProfileControl : public PageContainer {
   bool ProfileListbox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool ProfileListbox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   bool ProfileListbox_ContextualMenuAction(QAction* item);
+  // A menu item by its caption.
+  void ProfileListCommand(const QString& text);
   bool ProfileListbox_ConstructContextualMenu(QMenu& base, int x, int y);
   void ProfileListbox_Change();
   void ProfileListbox_DoubleClick();
@@ -77,6 +79,7 @@ class ProfileControl : public PageContainer {
   void ProfileKey_GotFocus();
   bool ProfileKeyList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool ProfileKeyList_ContextualMenuAction(QAction* item);
+  void RemoveKey(qint64 key);
   bool ProfileKeyList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool ProfileKeyList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
 

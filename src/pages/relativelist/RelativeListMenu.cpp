@@ -18,6 +18,7 @@
 #include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -187,6 +188,11 @@ MenuResult RelativeListContainer::RunMenuItem(const QString& caption) {
   const int row = list_->ListIndex();
   if (row < 0 || row > list_->LastIndex()) return MenuResult::Done;
   Utilities::OpenWebsiteSelected(caption, Current());
+  // A status chosen is written at once: not into other work's transaction.
+  const std::vector<RelativePageData::StatusRow> statuses = RelativePageData::StatusRows();
+  if (std::any_of(statuses.begin(), statuses.end(), [&](const auto& s) { return s.name == caption; }) &&
+      ui::TaskStatus::RefuseWhileHeld())
+    return MenuResult::Stopped;
   const QString name = Utilities::StatusItemSelected(list_->RowTag(row).toLongLong(), caption);
   if (!name.isEmpty()) list_->SetCell(row, ColStatus, name);
   return MenuResult::Done;

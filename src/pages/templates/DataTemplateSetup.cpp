@@ -12,6 +12,7 @@
 #include "pages/templates/TemplateControl.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 constexpr int kWidth = 1240;
@@ -198,12 +199,15 @@ void DataTemplateSetup::ActivateAll() {
 }
 
 bool DataTemplateSetup::TemplateList_ContextualMenuAction(QAction* item) {
-  const QString text = item ? item->text() : QString();
+  return TemplateListCommand(item ? item->text() : QString());
+}
+
+bool DataTemplateSetup::TemplateListCommand(const QString& text) {
   QObject* window = App().Main().Window();
   const bool writes =
       text == QLatin1String("Activate Selected Templates") || text == QLatin1String("Activate All Templates") ||
       text == QLatin1String("Remove All Templates") || text == QLatin1String("Remove Selected Templates");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  if (writes && ui::TaskStatus::RefusedOrPutOff(this, [this, text] { TemplateListCommand(text); })) return false;
   if (text == QLatin1String("Add New Template")) {
     details_->ClearValues();
   } else if (text == QLatin1String("Activate Selected Templates")) {

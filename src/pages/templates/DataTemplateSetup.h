@@ -63,6 +63,8 @@ class DataTemplateSetup : public PageContainer {
   bool TemplateList_CompareRows(int row1, int row2, int column, int& result);
   bool TemplateList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool TemplateList_ContextualMenuAction(QAction* item);
+  // A menu item by its caption.
+  bool TemplateListCommand(const QString& text);
   void TemplateList_Change();
 
   void Event_Open() override;

@@ -13,6 +13,7 @@
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 constexpr int kWidth = 475;
@@ -320,7 +321,7 @@ QString TemplateControl::SaveProblem() const {
 bool TemplateControl::SaveTemplate() { return TemplateEditing::SaveTemplate(Values()); }
 
 void TemplateControl::btnSave_MouseUp() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnSave_MouseUp(); })) return;
   const QString problem = SaveProblem();
   if (!problem.isEmpty()) {
     Utilities::ShowMsg(App().Main().Window(), problem);
@@ -387,7 +388,7 @@ void TemplateControl::btnExportTemplate_MouseUp() {
 }
 
 void TemplateControl::btnImportTemplate_MouseUp() {
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnImportTemplate_MouseUp(); })) return;
   QObject* window = App().Main().Window();
   const QString invalid = QStringLiteral("Invalid template file");
   const auto fields = TemplateFiles::SplitFields(

@@ -1,0 +1,75 @@
+#pragma once
+// A page's write in the real main window, chosen while a maintenance
+// routine holds its transaction open: refused in plain words before any
+// question of its own, writing nothing into the routine's transaction.
+// Chosen again while a statement beside the window holds the connection,
+// it is carried out once the connection is back, with no word of the loan
+// or of a failed write.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+
+#include "HeldRoutine.h"
+#include "TestSupport.h"
+#include "core/Database.h"
+#include "model/SegmentMapCheck.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "shell/LoanBeside.h"
+#include "shell/MainFrame.h"
+
+// How the page is shown, how the write is chosen, and what the page shows
+// after it was refused.
+struct PageWrite {
+  const char* name;
+  std::function<void()> show;
+  std::function<void()> choose;
+  std::function<void()> refused = [] {};
+};
+
+inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages, const PageWrite& w) {
+  SCOPED_TRACE(w.name);
+  auto changes = [] {
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select total_changes()"));
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  };
+  auto settle = [] { return QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }); };
+  w.show();
+  ASSERT_TRUE(settle());
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  const qint64 before = changes();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  w.choose();
+  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  EXPECT_EQ(changes(), before);
+  w.refused();
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+
+  w.show();
+  ASSERT_TRUE(settle());
+  const qint64 ready = changes();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    w.choose();
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }))
+        << messages->Texts().join('|').toStdString();
+  }
+  // Its own questions only.
+  for (const QString& said : messages->Texts()) {
+    EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+  }
+}

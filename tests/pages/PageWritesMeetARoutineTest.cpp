@@ -1,0 +1,269 @@
+// The writes of the pages' forms, buttons and menus in the real main
+// window meet a routine and a lent connection (PageWriteMeetsARoutine.h).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <functional>
+
+#include "MRCAShellFixture.h"
+#include "PageWriteMeetsARoutine.h"
+#include "TestSupport.h"
+#include "core/Profile.h"
+#include "model/PreferenceList.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/confirmation/DocumentationControl.h"
+#include "pages/links/LinkControl.h"
+#include "pages/notes/NotesContainer.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/SettingsControl.h"
+#include "pages/profiles/ImportListControl.h"
+#include "pages/profiles/ProfileControl.h"
+#include "pages/templates/DataTemplateSetup.h"
+#include "pages/templates/TemplateControl.h"
+#include "ui/ListBox.h"
+#include "ui/RichTextArea.h"
+
+namespace {
+
+class PageWritesMeetARoutineTest : public MRCAShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    AddOwnProfile();
+    const qint64 second = Add("Relatives", DatabaseRow().Set("RelativeName", "Bert own").Set("DataSource", 1));
+    Add("Profiles", DatabaseRow()
+                        .Set("Name", "Bert Brown")
+                        .Set("ProfileInitials", "BB")
+                        .Set("RelativeId", second)
+                        .Set("ProfileOrder", 2));
+    mary = Person("Mary Example");
+    for (const auto& [seq, name, group] : {std::tuple{1, "Anne own", "Doe-Smith"}, {3, "Mary Smith", "Smith-Jones"}})
+      Add("Ahnentafels", DatabaseRow()
+                             .Set("RelativeId", own)
+                             .Set("Seq", seq)
+                             .Set("Name", name)
+                             .Set("GroupName", group)
+                             .Set("EventSummary", name));
+    frame->LoadProfileNames();
+    ShowPanel(profile);
+  }
+
+  // The profiles page with the current profile selected in its list.
+  ProfileControl* ShowProfile() {
+    frame->SelectPage(Page::Profiles);
+    ProfileControl* p = frame->ProfilePage();
+    p->OnPageChange();
+    ui::ListBox* l = p->ProfileListbox();
+    l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == profile; }));
+    EXPECT_EQ(p->ProfileId, profile);
+    return p;
+  }
+
+  // The relative page on Mary, on one of its tabs.
+  void ShowMary(int tab) {
+    frame->SelectPage(Page::Relative);
+    page->LoadRelativeRecord(mary, -1);
+    page->RelativeTabs->setCurrentIndex(tab);
+    QApplication::processEvents();
+  }
+  static void Choose(QComboBox* popup, const QString& text) {
+    const int row = popup->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    popup->setCurrentIndex(row);
+  }
+  // The ancestors page's menu item on the profile's ancestor seq, a new
+  // line typed at the end of the document it opens.
+  void OpenDocument(ui::NarrativeEditor* document, qint64 seq, const QString& item) {
+    document->hasChanged = false;  // nothing to ask about as it opens again
+    frame->SelectPage(Page::Ancestors);
+    QApplication::processEvents();
+    ui::ListBox* list = frame->AncestorPage()->Ancestors->RelativeListBox;
+    list->SetListIndex(RowOf(list, [&](int r) { return list->Cell(r, 0) == QString::number(seq); }));
+    ASSERT_TRUE(frame->AncestorPage()->Ancestors->RelativeListBox_ContextualMenuAction(item));
+    QApplication::processEvents();
+    QTextCursor c(document->Narrative->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("typed %1\n").arg(++typed));
+    document->hasChanged = true;
+  }
+
+  void ExpectRefusedThenTakenUp(const PageWrite& w) { ::ExpectRefusedThenTakenUp(frame, messages, w); }
+
+  qint64 mary = 0;
+  int typed = 0;
+};
+
+TEST_F(PageWritesMeetARoutineTest, TheProfilesPagesWrites) {
+  for (const auto& [source, key] : {std::pair{1, "K-ONE"}, {2, "K-TWO"}})
+    Add("MatchKeys",
+        DatabaseRow().Set("RelativeId", own).Set("MatchSource", source).Set("MatchKey", key).Set("isPrimaryKey", true));
+  for (int i = 0; i < 2; ++i)
+    Add("ImportList", DatabaseRow().Set("ProfileId", profile).Set("TemplateName", "T").Set("ImportDate", "2020-01-01"));
+  auto menu = [this](const char* caption) {
+    return [this, caption] {
+      QAction item(QString::fromLatin1(caption));
+      frame->ProfilePage()->ProfileListbox_ContextualMenuAction(&item);
+    };
+  };
+  const std::vector<PageWrite> writes = {
+      {"Save Profile", [this] { ShowProfile()->pComments()->setPlainText(QStringLiteral("typed %1").arg(++typed)); },
+       [this] { frame->ProfilePage()->btnSave_MouseUp(0, 0); }},
+      {"Move Profile Down", [this] { ShowProfile(); }, menu("Move Profile Down")},
+      {"Remove Key",
+       [this] {
+         ProfileControl* p = ShowProfile();
+         ASSERT_GT(p->ProfileKeyList()->RowCount(), 0);
+         p->ProfileKeyList()->SetListIndex(0);
+       },
+       [this] {
+         QAction item(QStringLiteral("Remove Key"));
+         frame->ProfilePage()->ProfileKeyList_ContextualMenuAction(&item);
+       }},
+      {"Delete Selected Entries", [this] { ShowProfile()->ImportList()->ImportListbox()->SetListIndex(0); },
+       [this] {
+         QAction item(QStringLiteral("Delete Selected Entries"));
+         frame->ProfilePage()->ImportList()->ImportListbox_ContextualMenuAction(&item);
+       }},
+      // Its question comes after the refusal; the profile goes last.
+      {"Delete Profile", [this] { ShowProfile(); }, menu("Delete Profile")},
+  };
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
+// The relative page's links: a typed tree link stored by Return, a profile
+// link deleted, and a source chosen while a typed link waits to be stored
+// under the source it was typed for.
+TEST_F(PageWritesMeetARoutineTest, TheLinksSaves) {
+  Add("RelativeLinks", DatabaseRow()
+                           .Set("RelativeId", mary)
+                           .Set("ProfileId", profile)
+                           .Set("DataSource", 1)
+                           .Set("TypeURL", "Profile")
+                           .Set("TheURL", "kit-1"));
+  auto typeTree = [this] {
+    ShowMary(0);
+    Choose(page->Links->FTSourceList, "MyHeritage");
+    page->Links->FamilyTree->setText(QStringLiteral("https://tree.example/%1").arg(++typed));
+    page->Links->FamilyTree_KeyUp("x", false);
+  };
+  const std::vector<PageWrite> writes = {
+      {"the tree link's Return", typeTree, [this] { page->Links->FamilyTree_KeyUp(QString(), true); }},
+      {"Delete DNA Profile Link", [this] { ShowMary(0); },
+       [this] { page->Links->TestingProfile_ContextualMenuAction("Delete DNA Profile Link"); }},
+      {"another tree source chosen", typeTree, [this] { Choose(page->Links->FTSourceList, "FTDNA"); },
+       [this] {
+         EXPECT_EQ(page->Links->FTSourceList->currentText(), "MyHeritage");
+         EXPECT_EQ(page->Links->FamilyTree->text(), QStringLiteral("https://tree.example/%1").arg(typed));
+         EXPECT_TRUE(page->Links->FTChanged);
+       }},
+  };
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
+// The confirmation report and the working document: Save, then Delete of
+// what was saved.
+TEST_F(PageWritesMeetARoutineTest, TheConfirmationAndDocumentationWrites) {
+  const std::vector<PageWrite> writes = {
+      {"the confirmation's Save",
+       [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
+       [this] { frame->ConfirmationPage()->btnSave_MouseUp(); }},
+      {"the confirmation's Delete",
+       [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
+       [this] { frame->ConfirmationPage()->btnDelete_MouseUp(); }},
+      {"the documentation's Save",
+       [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
+       [this] { frame->Documentation()->btnSave_MouseUp(); }},
+      {"the documentation's Delete",
+       [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
+       [this] { frame->Documentation()->btnDelete_MouseUp(); }},
+  };
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
+// The import templates: a template saved, the built-in ones made active,
+// then all removed.
+TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
+  auto showTemplates = [this] {
+    frame->SelectPage(Page::Preferences);
+    frame->OptionsPage()->OptionTabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+  };
+  auto menu = [this](const char* caption) {
+    return [this, caption] {
+      QAction item(QString::fromLatin1(caption));
+      frame->OptionsPage()->DataTemplates()->TemplateList_ContextualMenuAction(&item);
+    };
+  };
+  const std::vector<PageWrite> writes = {
+      {"Save",
+       [this, showTemplates] {
+         showTemplates();
+         DataTemplateSetup* setup = frame->OptionsPage()->DataTemplates();
+         ui::ListBox* l = setup->TemplateList();
+         l->SetListIndex(-1);
+         l->SetListIndex(
+             RowOf(l, [&](int r) { return l->Cell(r, DataTemplateSetup::ColDescription) == "2. Extract Segments"; }));
+         Choose(setup->TemplateDetails()->SelectSource(), "FTDNA");
+         setup->TemplateDetails()->DataDesc()->setText(QStringLiteral("Mine %1").arg(++typed));
+       },
+       [this] { frame->OptionsPage()->DataTemplates()->TemplateDetails()->btnSave_MouseUp(); }},
+      {"Activate All Templates", showTemplates, menu("Activate All Templates")},
+      {"Remove All Templates", showTemplates, menu("Remove All Templates")},
+  };
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
+}
+
+// The research notes' text, written as the notes lose the focus; refused,
+// it stays in the notes.
+TEST_F(PageWritesMeetARoutineTest, TheNotesSave) {
+  NotesContainer* notes = nullptr;
+  const PageWrite w = {"SaveNotes",
+                       [&] {
+                         ShowMary(0);
+                         notes = page->RelativeResearch;
+                         notes->MyNotes->setPlainText(QStringLiteral("typed %1").arg(++typed));
+                         notes->NoteChanged = true;
+                       },
+                       [&] { notes->SaveNotes(); },
+                       [&] {
+                         EXPECT_TRUE(notes->NoteChanged);
+                         EXPECT_EQ(notes->MyNotes->toPlainText(), QStringLiteral("typed %1").arg(typed));
+                       }};
+  ExpectRefusedThenTakenUp(w);
+}
+
+// A check box of the preferences list is stored as it is clicked: refused,
+// it shows what is stored.
+TEST_F(PageWritesMeetARoutineTest, APreferencesCheckBox) {
+  qint64 key = -1;
+  for (const PreferenceList::Row& r : PreferenceList::Rows())
+    if (key < 0 && r.key != 18 && r.key != 19 && PreferenceList::KindOf(r.key) == PreferenceList::Kind::Toggle)
+      key = r.key;
+  ASSERT_GE(key, 0);
+  SettingsControl* settings = frame->OptionsPage()->Settings();
+  ui::ListBox* l = settings->SettingsList();
+  auto row = [&] { return RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == key; }); };
+  QString shown;
+  const PageWrite w = {"a check box",
+                       [&] {
+                         frame->SelectPage(Page::Preferences);
+                         settings->LoadSettingsList();
+                         shown = l->Cell(row(), 1);
+                       },
+                       [&] { settings->SettingsList_CellClick(row(), 1); },
+                       [&] {
+                         EXPECT_EQ(l->Cell(row(), 1), shown);
+                         EXPECT_EQ(PreferenceList::ValueText(key), shown);
+                       }};
+  ExpectRefusedThenTakenUp(w);
+}
+
+}  // namespace
