@@ -168,7 +168,8 @@ void MainFrame::BuildControls() {
   rectangle1_->setGeometry(540, 0, 200, 24);
   pageName_ = new QLabel(QStringLiteral("Getting Started"), rectangle1_);
   pageName_->setObjectName(QStringLiteral("PageName"));
-  titleFont_ = Georgia(true, true);
+  // A size of its own: a fitted title is measured in the size it is drawn in.
+  titleFont_ = ui::SystemFont(true, true);
   pageName_->setFont(titleFont_);
   pageName_->setAlignment(Qt::AlignCenter);
   pageName_->setGeometry(1, 0, 198, 22);

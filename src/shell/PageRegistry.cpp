@@ -20,6 +20,7 @@
 #include "pages/segmentmap/MapSegmentsControl.h"
 #include "pages/surnames/SurnameContainer.h"
 #include "shell/HelpPage.h"
+#include "ui/Look.h"
 
 PageRegistry::PageRegistry(QStackedWidget* panel) {
   auto put = [this](Page page, QWidget* widget) { pages_[static_cast<size_t>(PageNumber(page))] = widget; };
@@ -42,5 +43,9 @@ PageRegistry::PageRegistry(QStackedWidget* panel) {
   put(Page::MRCAAnalysis, new MRCAAnalysisContainer(panel));
   put(Page::ChromosomeAnalysis, new SegmentAnalysisContainer(panel));
   put(Page::CopyPaste, new CopyPasteWebData(panel));
-  for (QWidget* page : pages_) panel->addWidget(page);
+  for (QWidget* page : pages_) {
+    // Pop-up boxes are laid out narrower than some of their rows.
+    ui::KeepPopupTextsWhole(*page);
+    panel->addWidget(page);
+  }
 }

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include "core/App.h"
@@ -87,6 +91,68 @@ void FitCaptionToBox(QAbstractButton& button) {
   const int room = CaptionRoom(button);
   while (CaptionNeed(button, f) > room && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
   button.setFont(f);
+}
+
+int PopupTextRoom(const QComboBox& popup) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(&popup);
+  opt.editable = popup.isEditable();
+  opt.frame = popup.hasFrame();
+  opt.subControls = QStyle::SC_All;
+  // The style draws the chosen text one pixel in from each side of the field.
+  return popup.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &popup).width() - 2;
+}
+
+namespace {
+// Refits the box whenever its text, size or font changes; a font set from
+// outside (the window-resizing helper's) becomes the size to step down from.
+class PopupFit : public QObject {
+ public:
+  explicit PopupFit(QComboBox& popup) : QObject(&popup), popup_(popup), full_(popup.font()) {
+    popup.view()->setFont(full_);
+    connect(&popup, &QComboBox::currentTextChanged, this, &PopupFit::Fit);
+    popup.installEventFilter(this);
+    Fit();
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FontChange && !fitting_) {
+      full_ = popup_.font();
+      popup_.view()->setFont(full_);
+      Fit();
+    } else if (e->type() == QEvent::Resize) {
+      Fit();
+    }
+    return false;
+  }
+
+ private:
+  void Fit() {
+    QFont f = full_;
+    const QString text = popup_.currentText();
+    const int room = PopupTextRoom(popup_);
+    auto need = [&] {
+      const QFontMetrics m(f);
+      return std::max(m.horizontalAdvance(text), m.boundingRect(text).width());
+    };
+    while (need() > room && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f == popup_.font()) return;
+    fitting_ = true;
+    popup_.setFont(f);
+    fitting_ = false;
+  }
+
+  QComboBox& popup_;
+  QFont full_;
+  bool fitting_ = false;
+};
+}  // namespace
+
+void KeepPopupTextWhole(QComboBox& popup) { new PopupFit(popup); }
+
+void KeepPopupTextsWhole(QWidget& page) {
+  for (QComboBox* popup : page.findChildren<QComboBox*>())
+    if (!popup->isEditable()) KeepPopupTextWhole(*popup);
 }
 
 QFont SystemFont(bool bold, bool italic, bool underline, const QString& family) {

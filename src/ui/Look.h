@@ -13,6 +13,7 @@ class QWidget;
 class QAbstractButton;
 class QLabel;
 class QFrame;
+class QComboBox;
 
 namespace ui {
 
@@ -64,6 +65,14 @@ void FitCaptionToBox(QAbstractButton& button);
 // the width its text needs in the button's font (an italic's overhang too).
 int CaptionRoom(const QAbstractButton& button);
 int CaptionNeed(const QAbstractButton& button, const QFont& font);
+// Keeps a pop-up menu's chosen row whole in its box: the box's font steps
+// down from its present one whenever the chosen text is too wide for it,
+// while the list it opens keeps the full size.
+void KeepPopupTextWhole(QComboBox& popup);
+// The same for every pop-up menu inside a page that is not editable.
+void KeepPopupTextsWhole(QWidget& page);
+// The room a pop-up menu's box gives its chosen text.
+int PopupTextRoom(const QComboBox& popup);
 
 // How a label's text looks.
 struct TextLook {

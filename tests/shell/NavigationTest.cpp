@@ -19,6 +19,7 @@
 #include "shell/KeyRecorder.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/Notice.h"
 
 using Pages = std::vector<int>;
@@ -42,9 +43,13 @@ TEST_F(ShellTest, EachPageGetsItsTitle) {
                           "Relative Comparison",
                           "Chromosome Analysis",
                           "Copy/Paste Web Data"};
+  // Each of these fits its box: each is drawn in the titles' one size, a
+  // long one ("Chromosome Browser") never larger than a short one.
+  const qreal size = ui::SystemFont(true, true).pointSizeF();
   for (int page = 1; page < kPageCount; ++page) {
     frame->SelectPage(static_cast<Page>(page));
     EXPECT_EQ(frame->PageName()->text(), titles[page]) << "page " << page;
+    EXPECT_EQ(frame->PageName()->font().pointSizeF(), size) << titles[page];
   }
   // The help page names itself after its panel.
   frame->SelectPage(Page::Help);
