@@ -12,6 +12,7 @@
 #include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "ui/ListBox.h"
+#include "ui/TaskStatus.h"
 
 namespace DatabaseFiles {
 
@@ -44,8 +45,12 @@ bool Started(Steps<bool> (*command)()) {
 }
 
 // A command that copies the project stores a list cell still being edited
-// first, as Return does, so that the copy holds it.
-void StoreOpenEdits() { ui::ListBox::CommitOpenEdits(); }
+// first, as Return does, and text kept while other work held the project,
+// so that the copy holds them.
+void StoreOpenEdits() {
+  ui::ListBox::CommitOpenEdits();
+  ui::TaskStatus::StoreKeptWrites();
+}
 
 }  // namespace
 

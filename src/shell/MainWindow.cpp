@@ -39,6 +39,7 @@
 #include "ui/ListBox.h"
 #include "ui/ModalFocus.h"
 #include "ui/NarrativeEditor.h"
+#include "ui/TaskStatus.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   frame_ = new MainFrame(this);
@@ -180,8 +181,10 @@ void MainWindow::Quit(int) {
 }
 
 Steps<bool> MainWindow::SaveOrDiscardChanges() {
-  // A cell still being edited is stored before the project is left.
+  // A cell still being edited, and text kept while other work held the
+  // project, are stored before the project is left.
   ui::ListBox::CommitOpenEdits();
+  ui::TaskStatus::StoreKeptWrites();
   std::vector<ui::NarrativeEditor*> toSave;
   if (!frame_->AskAboutDocuments(true, &toSave)) co_return false;
   co_return co_await MainFrame::SaveDocuments(std::move(toSave));
@@ -369,6 +372,7 @@ Steps<bool> MainWindow::Close(std::vector<ui::NarrativeEditor*> toSave, bool end
   // relative page's form and the settings are saved.
   ui::ListBox::CommitOpenEdits();
   ui::ListBox::StoreKeptEdits();
+  ui::TaskStatus::StoreKeptWrites();
   // Saved after the tasks ended, outside their transactions. One that was
   // not stored keeps the program open (the save said why).
   if (!co_await MainFrame::SaveDocuments(std::move(toSave)) && !ending) {

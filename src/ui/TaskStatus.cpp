@@ -1,6 +1,11 @@
 #include "ui/TaskStatus.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "core/App.h"
 #include "core/CooperativeTask.h"
@@ -13,6 +18,32 @@ namespace ui {
 
 namespace {
 QString OtherWork() { return QStringLiteral("Other work on the database is running, try again when it finishes"); }
+
+struct KeptWrite {
+  QPointer<QObject> context;
+  QString project;  // the file it was kept for: never run on another
+  std::function<void()> write;
+};
+
+QString ProjectFile() { return App().Project().Path(); }
+
+std::vector<KeptWrite>& KeptWrites() {
+  static std::vector<KeptWrite> kept;
+  return kept;
+}
+
+// Looks at the hold a few times a second while something is kept.
+QTimer& KeptWritesTimer() {
+  static QPointer<QTimer> timer;
+  if (!timer) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      if (TaskStatus::HeldProjectRefusal().isEmpty()) TaskStatus::StoreKeptWrites();
+    });
+  }
+  return *timer;
+}
 }  // namespace
 
 void TaskStatus::Begin(const QString& name, ProgressText progress, PageHost* frame, QWidget* inert) {
@@ -81,6 +112,20 @@ bool TaskStatus::RefusedOrPutOff(QObject* context, std::function<void()> again) 
   if (!App().Project().IsLent()) return false;
   AfterLoan(context, std::move(again));
   return true;
+}
+
+void TaskStatus::StoreOnceFree(QObject* context, std::function<void()> write) {
+  KeptWrites().push_back({context, ProjectFile(), std::move(write)});
+  KeptWritesTimer().start();
+}
+
+void TaskStatus::StoreKeptWrites() {
+  if (KeptWrites().empty()) return;
+  KeptWritesTimer().stop();
+  auto kept = std::exchange(KeptWrites(), {});
+  // In the order kept, after a loan as every write.
+  for (KeptWrite& k : kept)
+    if (k.context && k.project == ProjectFile()) AfterLoan(k.context, std::move(k.write));
 }
 
 void TaskStatus::SetEnabled(bool enabled) {

@@ -53,6 +53,13 @@ class TaskStatus {
   // lent, `again` then running once it is back (AfterLoan). True when the
   // write is not to go on now.
   static bool RefusedOrPutOff(QObject* context, std::function<void()> again);
+  // A write of the program's own (typed text saved as it loses the focus)
+  // met while other work holds the project: kept, in the order given, and
+  // run once nothing holds the project, so that text the page then replaces
+  // is not lost. StoreKeptWrites runs what is kept now, ahead of a newer
+  // write of the same text, and at the close once the work has stopped.
+  static void StoreOnceFree(QObject* context, std::function<void()> write);
+  static void StoreKeptWrites();
 
  private:
   void SetEnabled(bool enabled);

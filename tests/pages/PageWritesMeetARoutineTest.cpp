@@ -221,23 +221,52 @@ TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
   for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
 
-// The research notes' text, written as the notes lose the focus; refused,
-// it stays in the notes.
-TEST_F(PageWritesMeetARoutineTest, TheNotesSave) {
-  NotesContainer* notes = nullptr;
-  const PageWrite w = {"SaveNotes",
-                       [&] {
-                         ShowMary(0);
-                         notes = page->RelativeResearch;
-                         notes->MyNotes->setPlainText(QStringLiteral("typed %1").arg(++typed));
-                         notes->NoteChanged = true;
-                       },
-                       [&] { notes->SaveNotes(); },
-                       [&] {
-                         EXPECT_TRUE(notes->NoteChanged);
-                         EXPECT_EQ(notes->MyNotes->toPlainText(), QStringLiteral("typed %1").arg(typed));
-                       }};
-  ExpectRefusedThenTakenUp(w);
+// The research notes' text, written as the notes lose the focus, is the
+// program's own write: while a routine holds the project it waits, unsaid,
+// for the routine's end, also when the notes show another page meanwhile;
+// during a loan it is written once the connection is back.
+TEST_F(PageWritesMeetARoutineTest, TheNotesSaveWaitsForTheWorkHoldingTheProject) {
+  auto stored = [this] {
+    RowSetPtr rs =
+        Db()->Select(QStringLiteral("SELECT group_concat(ResearchNotes, '|') FROM "
+                                    "(SELECT ResearchNotes FROM RelativeNotes WHERE RelativeId = ? ORDER BY Id)"),
+                     {mary});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
+  };
+  ShowMary(0);
+  NotesContainer* notes = page->RelativeResearch;
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  messages->shown.clear();
+  notes->MyNotes->setPlainText(QStringLiteral("typed during the routine"));
+  notes->NoteChanged = true;
+  notes->SaveNotes();
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('|').toStdString();
+  // The area is emptied and read again, as when another relative is shown.
+  notes->LoadNotes();
+  EXPECT_FALSE(stored().contains(QStringLiteral("typed during the routine")));
+  // The routine fails and takes its own work back, not the text.
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stored().contains(QStringLiteral("typed during the routine")); }))
+      << stored().toStdString();
+
+  notes->LoadNotes();
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    notes->MyNotes->setPlainText(QStringLiteral("typed during a loan"));
+    notes->NoteChanged = true;
+    notes->SaveNotes();
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored().contains(QStringLiteral("typed during a loan")); }))
+        << stored().toStdString();
+  }
+  for (const QString& said : messages->Texts()) EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive));
 }
 
 // A check box of the preferences list is stored as it is clicked: refused,

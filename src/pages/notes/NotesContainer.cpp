@@ -183,16 +183,23 @@ void NotesContainer::SaveNotes() {
     NoteChanged = false;  // said once, not at every later step
     return;
   }
-  // Kept pending while other work holds the project: written into its
-  // transaction, it would be kept or taken back with that work.
-  if (ui::TaskStatus::RefuseWhileHeld()) return;
   // The owner check keeps the text from another relative's page; a failed
   // write is reported. The text as it is now is written once a lent
   // connection is back.
-  AfterLoan(this, [id = NotesId, owner = RelativeShown(), text = MyNotes->toPlainText()] {
+  auto write = [id = NotesId, owner = RelativeShown(), text = MyNotes->toPlainText()] {
     NotesMethods::SavePage(id, owner, text);
-  });
+  };
   NoteChanged = false;
+  // While other work holds the project the text waits for its end, not in
+  // its transaction (kept or taken back with that work) and not lost when
+  // the area shows another page meanwhile.
+  if (!ui::TaskStatus::HeldProjectRefusal().isEmpty()) {
+    ui::TaskStatus::StoreOnceFree(this, std::move(write));
+    return;
+  }
+  // Older text kept during such work goes first.
+  ui::TaskStatus::StoreKeptWrites();
+  AfterLoan(this, std::move(write));
 }
 
 void NotesContainer::AppendNotes(const QString& text) {
