@@ -97,8 +97,9 @@ void ImportTask::ImportData_Run() {
   finishPairs_.clear();
   finishPass_.reset();
   finishIndex_ = 0;
-  finishPreparing_ = false;
+  finishList_ = FinishList::Done;
   finishSeen_.clear();
+  finishRelatives_.clear();
   engine_.ChangedTotals.clear();
   summed_.clear();
   closing_ = false;
@@ -291,9 +292,11 @@ void ImportTask::EnterFinishUp() {
     // to date, so that the import ends as one pass over all its relatives
     // would leave it.
     finishPairs_ = TakeChanged();
+    finishChanged_ = finishPairs_.size();
     finishProfiles_ = ProfileIds();
     finishSeen_.clear();
-    finishPreparing_ = true;
+    finishRelatives_.clear();
+    finishList_ = FinishList::Relatives;
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -310,23 +313,39 @@ QVector<QPair<qint64, qint64>> ImportTask::TakeChanged() {
 }
 
 bool ImportTask::PrepareFinishPairs(const QElapsedTimer& slice) {
-  // The relatives in the order the lines gave them, each once: the order of
-  // the pairs changes no total.
-  const QList<qint64>& ids = engine_.rIds;
-  for (const qsizetype from = finishIndex_; finishIndex_ < ids.size(); ++finishIndex_) {
-    if (finishIndex_ > from && finishIndex_ % 256 == 0 && slice.nsecsElapsed() >= finishSliceNanos_) return false;
-    const qint64 r = ids.at(finishIndex_);
-    if (finishSeen_.contains(r)) continue;
-    finishSeen_.insert(r);
+  const auto due = [&](qsizetype at, qsizetype from) {
+    return at > from && at % 256 == 0 && slice.nsecsElapsed() >= finishSliceNanos_;
+  };
+  if (finishList_ == FinishList::Relatives) {
+    // Each relative once, then in id order.
+    const QList<qint64>& ids = engine_.rIds;
+    for (const qsizetype from = finishIndex_; finishIndex_ < ids.size(); ++finishIndex_) {
+      if (due(finishIndex_, from)) return false;
+      const qint64 r = ids.at(finishIndex_);
+      if (finishSeen_.contains(r)) continue;
+      finishSeen_.insert(r);
+      finishRelatives_.push_back(r);
+    }
+    finishSeen_.clear();
+    std::sort(finishRelatives_.begin(), finishRelatives_.end());
+    finishIndex_ = 0;
+    finishList_ = FinishList::Pairs;
+    if (slice.nsecsElapsed() >= finishSliceNanos_) return false;
+  }
+  for (const qsizetype from = finishIndex_; finishIndex_ < finishRelatives_.size(); ++finishIndex_) {
+    if (due(finishIndex_, from)) return false;
+    const qint64 r = finishRelatives_.at(finishIndex_);
     for (qint64 p : finishProfiles_)
       if (!summed_.contains({r, p})) finishPairs_.push_back({r, p});
   }
-  finishPreparing_ = false;
+  finishList_ = FinishList::Done;
   finishIndex_ = 0;
-  finishSeen_.clear();
+  finishRelatives_.clear();
   finishProfiles_.clear();
-  // Where they are many, one pass over every link; its steps index them.
+  // Where they are many, one pass over every link, which writes in the order
+  // given: the changed pairs and the rest as one ordered list.
   if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
+    std::inplace_merge(finishPairs_.begin(), finishPairs_.begin() + finishChanged_, finishPairs_.end());
     finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
     finishPairs_.clear();
   }
@@ -570,7 +589,7 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
     // Each slice moves the finish-up on, however short it is.
     bool moved = false;
     const auto due = [&] { return !moved || slice.nsecsElapsed() < finishSliceNanos_; };
-    if (finishPreparing_) {
+    if (finishList_ != FinishList::Done) {
       moved = true;
       if (!PrepareFinishPairs(slice)) return;
     }

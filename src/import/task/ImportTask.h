@@ -145,9 +145,13 @@ class ImportTask : public CooperativeTask {
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
   QVector<QPair<qint64, qint64>> finishPairs_;
-  bool finishPreparing_ = false;  // the end's pairs are still being listed
-  QSet<qint64> finishSeen_;       // the relatives listed so far
+  // The end's pairs as they are listed: the relatives, then their pairs.
+  enum class FinishList { Relatives, Pairs, Done };
+  FinishList finishList_ = FinishList::Done;
+  QSet<qint64> finishSeen_;
+  QVector<qint64> finishRelatives_;
   QVector<qint64> finishProfiles_;
+  qsizetype finishChanged_ = 0;  // the changed pairs, first among finishPairs_
   qint64 finishSliceNanos_ = kSliceMillis * 1000000LL;
   // The end's totals in one pass, where they are many.
   std::unique_ptr<ICWMethods::PairTotalsPass> finishPass_;
