@@ -572,7 +572,7 @@ TEST_F(ImportCommitTest, AFinishUpInShortSlicesOrStoppedInItsMiddleStoresWhatThe
       engine->ImportFile = path;
       engine->ProgressSetup(ImportFileLines::CountRecords(path));
       task->ImportData_Run();
-      // The slices until every line is read, then a few of the finish-up's.
+      // The slices until every line is read.
       while (task->isRunning() && engine->Progress < 2 * kNamed) task->Step();
       // The finish-up's slices, until the last commit goes beside the
       // window; the stop comes half-way through the short slices' ones.
