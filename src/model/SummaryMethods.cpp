@@ -365,9 +365,12 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
 
 namespace {
 
-// The links read per statement, and the segments.
+// The links read per statement, and the segments: a statement of scattered
+// segment pages cannot be cut by the step's time check, so it stays short.
 constexpr int kPassLinks = 4096;
-constexpr int kPassSegments = 500;
+constexpr int kPassSegments = 64;
+// Pairs indexed, links summed and pairs written between two looks at the time.
+constexpr qsizetype kPassLook = 1024;
 // A pair read apart costs a few scattered page reads per link; a link read
 // in rowid order, a small part of one.
 constexpr qint64 kPassLinksPerPair = 256;
@@ -375,11 +378,12 @@ constexpr qint64 kPassLinksPerPair = 256;
 }  // namespace
 
 struct PairTotalsPass::State {
-  enum class Phase { Links, Segments, Writes, Ended };
-  Phase phase = Phase::Links;
+  enum class Phase { Index, Links, Segments, Sums, Writes, Ended };
+  Phase phase = Phase::Index;
   const void* handle = nullptr;
   QHash<qint64, qint64> ownRelative;
-  QVector<QPair<qint64, qint64>> pairs;  // (relative, profile), in that order
+  QVector<QPair<qint64, qint64>> pairs;  // (relative, profile), in that order; each once once indexed
+  qsizetype nextIndex = 0, indexed = 0;
   QHash<QPair<qint64, qint64>, int> pairAt;
   struct Link {
     int pair;
@@ -387,6 +391,7 @@ struct PairTotalsPass::State {
     bool joins;  // an integer id, which alone meets a segment's
   };
   std::vector<Link> links;  // in rowid order
+  size_t nextSum = 0;
   qint64 lastLink = 0;
   bool firstWindow = true;
   struct Segment {
@@ -404,11 +409,27 @@ struct PairTotalsPass::State {
     FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
     phase = Phase::Ended;
   }
+  void Index(const QElapsedTimer& t, qint64 nanos);
   void ReadLinks(Database& db, const QElapsedTimer& t, qint64 nanos);
   void ReadSegments(Database& db, const QElapsedTimer& t, qint64 nanos);
-  void Sum();
+  void Sum(const QElapsedTimer& t, qint64 nanos);
   void Write(const QElapsedTimer& t, qint64 nanos);
 };
+
+void PairTotalsPass::State::Index(const QElapsedTimer& t, qint64 nanos) {
+  // Each pair once, in the order first given.
+  for (const qsizetype from = nextIndex; nextIndex < pairs.size(); ++nextIndex) {
+    if (nextIndex > from && nextIndex % kPassLook == 0 && t.nsecsElapsed() >= nanos) return;
+    const QPair<qint64, qint64> p = pairs[nextIndex];
+    if (pairAt.contains(p)) continue;
+    pairAt.insert(p, static_cast<int>(indexed));
+    pairs[indexed++] = p;
+  }
+  pairs.resize(indexed);
+  pairs.squeeze();
+  ownRelative = ProfileOwnRelatives();
+  phase = Phase::Links;
+}
 
 void PairTotalsPass::State::ReadLinks(Database& db, const QElapsedTimer& t, qint64 nanos) {
   // Ids of another type never equal a bound integer, as in the pair reads.
@@ -427,13 +448,13 @@ void PairTotalsPass::State::ReadLinks(Database& db, const QElapsedTimer& t, qint
       ++n;
       lastLink = st.Int(0);
       const auto at = pairAt.constFind({st.Int(1), st.Int(2)});
-      if (at != pairAt.constEnd()) links.push_back({at.value(), st.Int(3), st.Int(4) != 0});
+      if (at == pairAt.constEnd()) continue;
+      links.push_back({at.value(), st.Int(3), st.Int(4) != 0});
+      if (links.back().joins) matchIds.push_back(links.back().matchId);
     }
     if (st.Failed()) return Fail(db);
     firstWindow = false;
     if (n < kPassLinks) {
-      for (const Link& l : links)
-        if (l.joins) matchIds.push_back(l.matchId);
       std::sort(matchIds.begin(), matchIds.end());
       matchIds.erase(std::unique(matchIds.begin(), matchIds.end()), matchIds.end());
       phase = Phase::Segments;
@@ -459,15 +480,17 @@ void PairTotalsPass::State::ReadSegments(Database& db, const QElapsedTimer& t, q
     nextMatch += n;
   }
   if (nextMatch >= matchIds.size()) {
-    Sum();
-    phase = Phase::Writes;
+    matchIds = {};
+    totals.assign(static_cast<size_t>(pairs.size()), ProfileTotals{});
+    phase = Phase::Sums;
   }
 }
 
-void PairTotalsPass::State::Sum() {
+void PairTotalsPass::State::Sum(const QElapsedTimer& t, qint64 nanos) {
   // Each pair's links in rowid order, as the pair reads sum them.
-  totals.assign(static_cast<size_t>(pairs.size()), ProfileTotals{});
-  for (const Link& l : links) {
+  for (const size_t from = nextSum; nextSum < links.size(); ++nextSum) {
+    if (nextSum > from && nextSum % kPassLook == 0 && t.nsecsElapsed() >= nanos) return;
+    const Link& l = links[nextSum];
     ProfileTotals& g = totals[static_cast<size_t>(l.pair)];
     const Segment m = l.joins ? segments.value(l.matchId) : Segment{};
     if (g.profileId < 0) g.Start(pairs[l.pair].first, pairs[l.pair].second, m.chr, m.cms, m.source);
@@ -475,7 +498,7 @@ void PairTotalsPass::State::Sum() {
   }
   links = {};
   segments.clear();
-  matchIds = {};
+  phase = Phase::Writes;
 }
 
 void PairTotalsPass::State::Write(const QElapsedTimer& t, qint64 nanos) {
@@ -488,16 +511,14 @@ void PairTotalsPass::State::Write(const QElapsedTimer& t, qint64 nanos) {
 }
 
 PairTotalsPass::PairTotalsPass(const QVector<QPair<qint64, qint64>>& pairs) : s_(std::make_unique<State>()) {
+  // The pairs are indexed in the steps: many take a while.
   s_->pairs = pairs;
-  std::sort(s_->pairs.begin(), s_->pairs.end());
-  s_->pairs.erase(std::unique(s_->pairs.begin(), s_->pairs.end()), s_->pairs.end());
-  for (int i = 0; i < s_->pairs.size(); ++i) s_->pairAt.insert(s_->pairs[i], i);
   if (s_->pairs.isEmpty() || !CanSummarize()) {
     s_->phase = State::Phase::Ended;
     return;
   }
+  s_->pairAt.reserve(s_->pairs.size());
   s_->handle = Db()->Handle();
-  s_->ownRelative = ProfileOwnRelatives();
 }
 
 PairTotalsPass::~PairTotalsPass() = default;
@@ -516,10 +537,12 @@ bool PairTotalsPass::Step(qint64 nanos) {
   CallTransaction tx(*db);
   // The phase it finds always moves on; the next ones while time is left.
   const State::Phase found = s.phase;
-  if (s.phase == State::Phase::Links) s.ReadLinks(*db, t, nanos);
-  if (s.phase == State::Phase::Segments && (found == s.phase || t.nsecsElapsed() < nanos))
-    s.ReadSegments(*db, t, nanos);
-  if (s.phase == State::Phase::Writes && (found == s.phase || t.nsecsElapsed() < nanos)) s.Write(t, nanos);
+  const auto due = [&](State::Phase p) { return s.phase == p && (found == p || t.nsecsElapsed() < nanos); };
+  if (due(State::Phase::Index)) s.Index(t, nanos);
+  if (due(State::Phase::Links)) s.ReadLinks(*db, t, nanos);
+  if (due(State::Phase::Segments)) s.ReadSegments(*db, t, nanos);
+  if (due(State::Phase::Sums)) s.Sum(t, nanos);
+  if (due(State::Phase::Writes)) s.Write(t, nanos);
   tx.Commit();
   return s.phase == State::Phase::Ended;
 }

@@ -19,6 +19,7 @@ namespace ICWMethods {
 // transaction. A failed read ends it with nothing written.
 class PairTotalsPass {
  public:
+  // Writes the pairs' totals in the order given, each pair once.
   explicit PairTotalsPass(const QVector<QPair<qint64, qint64>>& pairs);
   ~PairTotalsPass();
   PairTotalsPass(const PairTotalsPass&) = delete;

@@ -97,6 +97,9 @@ void ImportTask::ImportData_Run() {
   finishPairs_.clear();
   finishPass_.reset();
   finishIndex_ = 0;
+  finishList_ = FinishList::Done;
+  finishSeen_.clear();
+  finishRelatives_.clear();
   engine_.ChangedTotals.clear();
   summed_.clear();
   closing_ = false;
@@ -205,8 +208,12 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
   }
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
-  if (phase_ == Phase::Reading) ReadLines(slice);
-  if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
+  // The finish-up goes on in the slice that reaches it while time is left.
+  if (phase_ == Phase::Reading) {
+    ReadLines(slice);
+    if (slice.nsecsElapsed() >= finishSliceNanos_) return;
+  }
+  if (phase_ == Phase::FinishUp) ProcessFinishUp(slice);
 }
 
 void ImportTask::EndInSlices() {
@@ -278,22 +285,23 @@ void ImportTask::Abort() {
 
 void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
+  finishIndex_ = 0;
   if (engine_.ImportType == SegmentLines) {
-    // What the last chunk changed, then each relative's totals with every
-    // profile that no chunk brought up to date, so that the import ends as
-    // one pass over all its relatives would leave it.
+    // What the last slice changed (the slices' ends took the rest), then in
+    // the finish-up's slices each relative's pairs that no chunk brought up
+    // to date, so that the import ends as one pass over all its relatives
+    // would leave it.
     finishPairs_ = TakeChanged();
-    finishPairs_ += UnsummedPairs();
-    if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
-      finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
-      finishPairs_.clear();
-    }
+    finishChanged_ = finishPairs_.size();
+    finishProfiles_ = ProfileIds();
+    finishSeen_.clear();
+    finishRelatives_.clear();
+    finishList_ = FinishList::Relatives;
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
     finishIds_ = QVector<qint64>(engine_.rIds.begin(), engine_.rIds.end());
   }
-  finishIndex_ = 0;
 }
 
 QVector<QPair<qint64, qint64>> ImportTask::TakeChanged() {
@@ -304,16 +312,44 @@ QVector<QPair<qint64, qint64>> ImportTask::TakeChanged() {
   return pairs;
 }
 
-QVector<QPair<qint64, qint64>> ImportTask::UnsummedPairs() const {
-  QVector<qint64> ids(engine_.rIds.begin(), engine_.rIds.end());
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  const QVector<qint64> profiles = ProfileIds();
-  QVector<QPair<qint64, qint64>> pairs;
-  for (qint64 r : ids)
-    for (qint64 p : profiles)
-      if (!summed_.contains({r, p})) pairs.push_back({r, p});
-  return pairs;
+bool ImportTask::PrepareFinishPairs(const QElapsedTimer& slice) {
+  const auto due = [&](qsizetype at, qsizetype from) {
+    return at > from && at % 256 == 0 && slice.nsecsElapsed() >= finishSliceNanos_;
+  };
+  if (finishList_ == FinishList::Relatives) {
+    // Each relative once, then in id order.
+    const QList<qint64>& ids = engine_.rIds;
+    for (const qsizetype from = finishIndex_; finishIndex_ < ids.size(); ++finishIndex_) {
+      if (due(finishIndex_, from)) return false;
+      const qint64 r = ids.at(finishIndex_);
+      if (finishSeen_.contains(r)) continue;
+      finishSeen_.insert(r);
+      finishRelatives_.push_back(r);
+    }
+    finishSeen_.clear();
+    std::sort(finishRelatives_.begin(), finishRelatives_.end());
+    finishIndex_ = 0;
+    finishList_ = FinishList::Pairs;
+    if (slice.nsecsElapsed() >= finishSliceNanos_) return false;
+  }
+  for (const qsizetype from = finishIndex_; finishIndex_ < finishRelatives_.size(); ++finishIndex_) {
+    if (due(finishIndex_, from)) return false;
+    const qint64 r = finishRelatives_.at(finishIndex_);
+    for (qint64 p : finishProfiles_)
+      if (!summed_.contains({r, p})) finishPairs_.push_back({r, p});
+  }
+  finishList_ = FinishList::Done;
+  finishIndex_ = 0;
+  finishRelatives_.clear();
+  finishProfiles_.clear();
+  // Where they are many, one pass over every link, which writes in the order
+  // given: the changed pairs and the rest as one ordered list.
+  if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
+    std::inplace_merge(finishPairs_.begin(), finishPairs_.begin() + finishChanged_, finishPairs_.end());
+    finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
+    finishPairs_.clear();
+  }
+  return true;
 }
 
 void ImportTask::SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsizetype& index,
@@ -548,14 +584,22 @@ QString ImportTask::Mod23andMe(const QString& line) const {
 void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
   const qint64 kind = engine_.ImportType;
   if (kind == SegmentLines) {
-    if (finishPass_) {
-      if (StopDue()) aborted_ = true;
-      const qint64 left = kSliceMillis * 1000000 - slice.nsecsElapsed();
-      if (left > 0 && finishPass_->Step(left)) finishPass_.reset();
-      if (finishPass_) return;
+    // The totals are finished even after a stop; the import still ends aborted.
+    if (StopDue()) aborted_ = true;
+    // Each slice moves the finish-up on, however short it is.
+    bool moved = false;
+    const auto due = [&] { return !moved || slice.nsecsElapsed() < finishSliceNanos_; };
+    if (finishList_ != FinishList::Done) {
+      moved = true;
+      if (!PrepareFinishPairs(slice)) return;
     }
-    while (finishIndex_ < finishPairs_.size() && slice.elapsed() < kSliceMillis) {
-      // The totals are finished even after a stop; the import still ends aborted.
+    if (finishPass_ && due()) {
+      moved = true;
+      if (finishPass_->Step(std::max<qint64>(finishSliceNanos_ - slice.nsecsElapsed(), 1))) finishPass_.reset();
+    }
+    if (finishPass_) return;
+    while (finishIndex_ < finishPairs_.size() && due()) {
+      moved = true;
       if (StopDue()) aborted_ = true;
       SummarizeSome(finishPairs_, finishIndex_, slice);
     }

@@ -59,6 +59,9 @@ class ImportTask : public CooperativeTask {
   qsizetype LinesAhead() const { return static_cast<qsizetype>(ahead_.size()); }
   static constexpr qsizetype kMaxAhead = 400000;
 
+  // The length of the finish-up's slices: tests spread it over many short ones.
+  void SetFinishUpSlice(qint64 nanos) { finishSliceNanos_ = nanos; }
+
  private:
   // One input line as read, before the line routines: converted (with the
   // 23andMe edits), refused as too long, or the end of the input or a read
@@ -99,9 +102,10 @@ class ImportTask : public CooperativeTask {
   // The pairs whose totals the writes since the last call changed, in
   // order; they count as summed from here on.
   QVector<QPair<qint64, qint64>> TakeChanged();
-  // Each relative that received segments, with each profile whose totals
-  // with it no chunk worked out.
-  QVector<QPair<qint64, qint64>> UnsummedPairs() const;
+  // Adds to the end's pairs each relative that received segments, with each
+  // profile whose totals with it no chunk worked out, until the slice is
+  // used up; true once all are in.
+  bool PrepareFinishPairs(const QElapsedTimer& slice);
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
   // The totals of the pairs a slice's lines changed, at the slice's end,
@@ -141,6 +145,14 @@ class ImportTask : public CooperativeTask {
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
   QVector<QPair<qint64, qint64>> finishPairs_;
+  // The end's pairs as they are listed: the relatives, then their pairs.
+  enum class FinishList { Relatives, Pairs, Done };
+  FinishList finishList_ = FinishList::Done;
+  QSet<qint64> finishSeen_;
+  QVector<qint64> finishRelatives_;
+  QVector<qint64> finishProfiles_;
+  qsizetype finishChanged_ = 0;  // the changed pairs, first among finishPairs_
+  qint64 finishSliceNanos_ = kSliceMillis * 1000000LL;
   // The end's totals in one pass, where they are many.
   std::unique_ptr<ICWMethods::PairTotalsPass> finishPass_;
   QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change

@@ -493,4 +493,114 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
   SettingsMethods::ApplyJournalMode(false);
 }
 
+// The end's totals stored in many short slices, and after a stop in their
+// middle, equal those of the usual slices: by one pass over every link, and
+// by calls of a few pairs each where the links are too many for one pass.
+TEST_F(ImportCommitTest, AFinishUpInShortSlicesOrStoppedInItsMiddleStoresWhatTheUsualSlicesStore) {
+  Database& db = *Db();
+  const qint64 own2 = AddRelative("Second Person");
+  const qint64 profile2 = db.AddRow("Profiles", DatabaseRow().Set("Name", "Second").Set("RelativeId", own2));
+  db.Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own2});
+  constexpr int kNamed = 300;
+  std::vector<qint64> named;
+  QByteArray lines;
+  for (int r = 0; r < kNamed; ++r) {
+    named.push_back(Known(QString("F%1").arg(r)));
+    for (int k = 0; k < 2; ++k)
+      lines += QString("KIT4,F%1,%2,1000,1900,%3,3000\r\n").arg(r).arg(k ? 23 : 1 + r % 22).arg(10 + r % 5).toUtf8();
+  }
+  ASSERT_NO_FATAL_FAILURE(WriteFile(lines));
+  ImportTransaction::MaxLines = 1000;
+  const qint64 far = AddRelative("Far");
+  // The second profile's segments and stale totals with some of the file's
+  // relatives: no chunk touches them, the end works them out.
+  auto secondProfilesRows = [&](bool manyLinks) {
+    for (int r = 0; r < kNamed; r += 7) {
+      const qint64 m = db.AddRow("Matches", DatabaseRow()
+                                                .Set("RelativeId1", own2)
+                                                .Set("RelativeId2", named[r])
+                                                .Set("MatchSource", 4)
+                                                .Set("Chr", 2 + r % 20)
+                                                .Set("StartPoint", 1)
+                                                .Set("EndPoint", 2)
+                                                .Set("cMs", 5 + r % 3)
+                                                .Set("SNPs", 100));
+      db.AddRow("ProfileToMatches", DatabaseRow()
+                                        .Set("ProfileId", profile2)
+                                        .Set("MatchId", m)
+                                        .Set("RelativeId", named[r])
+                                        .Set("Side", "?")
+                                        .Set("GroupName", "")
+                                        .Set("isConfirmed", 0)
+                                        .Set("isHidden", 0));
+      db.AddRow("ICWs", DatabaseRow()
+                            .Set("RelativeId1", std::min(named[r], own2))
+                            .Set("RelativeId2", std::max(named[r], own2))
+                            .Set("MatchSource", 4)
+                            .Set("cMs", 99)
+                            .Set("NumSegments", 9)
+                            .Set("LargestSegment", 50));
+    }
+    // A link of a relative outside the file with a high id reads as many
+    // links: the pairs are then too few for one pass.
+    if (!manyLinks) return;
+    db.Execute("PRAGMA foreign_keys = OFF");
+    db.AddRow("ProfileToMatches", DatabaseRow()
+                                      .Set("Id", 50000000)
+                                      .Set("ProfileId", profile2)
+                                      .Set("MatchId", 424242)
+                                      .Set("RelativeId", far)
+                                      .Set("Side", "?")
+                                      .Set("GroupName", "")
+                                      .Set("isConfirmed", 0)
+                                      .Set("isHidden", 0));
+    db.Execute("PRAGMA foreign_keys = ON");
+  };
+  enum Form { Usual, Short, Stopped };
+  for (const bool manyLinks : {false, true}) {
+    SCOPED_TRACE(manyLinks ? "calls of a few pairs" : "one pass");
+    QStringList usual;
+    int shortSlices = 0;
+    for (const Form form : {Usual, Short, Stopped}) {
+      SCOPED_TRACE(form);
+      ASSERT_NO_FATAL_FAILURE(Fresh(false));
+      secondProfilesRows(manyLinks);
+      ASSERT_EQ(ICWMethods::PairTotalsPass::Suits(2 * (kNamed + 1)), !manyLinks);
+      task = std::make_unique<ImportTask>(*engine);
+      task->SetFinishUpSlice(form == Usual ? CooperativeTask::kSliceMillis * 1000000LL : 1);
+      engine->isCSV = true;
+      engine->ImportFile = path;
+      engine->ProgressSetup(ImportFileLines::CountRecords(path));
+      task->ImportData_Run();
+      // The slices until every line is read.
+      while (task->isRunning() && engine->Progress < 2 * kNamed) task->Step();
+      // The finish-up's slices, until the last commit goes beside the
+      // window; the stop comes half-way through the short slices' ones.
+      int finishing = 0;
+      const int before = form == Stopped ? shortSlices / 2 : std::numeric_limits<int>::max();
+      while (finishing < before && task->Step() && !task->RunsBeside()) ++finishing;
+      if (form == Stopped) {
+        ASSERT_TRUE(task->isRunning());
+        EXPECT_TRUE(Icws() != usual);  // totals still to do
+        task->Stop();
+        EXPECT_FALSE(task->isRunning());
+      } else if (form == Short) {
+        shortSlices = finishing;
+        EXPECT_GT(shortSlices, 5);
+      }
+      task->RunToEnd();
+      const QList<QVariantMap> posted = engine->TakePosted();
+      EXPECT_TRUE(EndedWith(posted, form == Stopped ? "Aborted" : "Finish"));
+      EXPECT_EQ(Count("Select count(*) from Matches where RelativeId1 = ?", {own}), 2 * kNamed);
+      EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+      EXPECT_EQ(Text("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?",
+                     {std::min(named[7], own2), std::max(named[7], own2)})
+                    .toStdString(),
+                "6");
+      if (form == Usual) usual = Icws();
+      else EXPECT_EQ(Icws(), usual);
+    }
+  }
+}
+
 }  // namespace
