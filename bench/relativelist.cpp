@@ -17,7 +17,9 @@
 #include <ctime>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -338,17 +340,30 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // pages the cache spilled to the file before the commit. A second line
 // runs the action again with an Escape's Yes at half way: its window pause
 // and whether every table then equals the state before.
+// With TARNWICK_BENCH_SCALE_DIR naming a folder where bench_scale keeps a
+// whole project of this scale, the cases start from copies of that one.
 
 class BulkBench {
  public:
   bool Open() {
-    SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
-    if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
-    path_ = Db()->Path();
-    pristine_ = path_ + QStringLiteral(".pristine");
-    Db()->Close();
-    QFile::remove(pristine_);
-    if (!QFile::copy(path_, pristine_)) return false;
+    // The project bench_scale keeps for this scale, when it is whole: each
+    // case starts from a copy of it (the file itself is only read).
+    const QString keptDir = qEnvironmentVariable("TARNWICK_BENCH_SCALE_DIR");
+    const QString kept = QDir(keptDir).filePath(QStringLiteral("Scale%1.db").arg(BenchScale()));
+    if (!keptDir.isEmpty() && QFileInfo::exists(kept) && QFileInfo::exists(kept + QStringLiteral(".ready"))) {
+      if (!bench_.OpenCopyOf(kept, "TARNWICK_BULK_BENCH_DIR")) return false;
+      path_ = Db()->Path();
+      pristine_ = kept;
+      Db()->Close();
+    } else {
+      SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
+      if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
+      path_ = Db()->Path();
+      pristine_ = path_ + QStringLiteral(".pristine");
+      Db()->Close();
+      QFile::remove(pristine_);
+      if (!QFile::copy(path_, pristine_)) return false;
+    }
     auto messages = std::make_unique<YesMessages>();
     messages_ = messages.get();
     SetMessageService(std::move(messages));

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "CurrentProfileSeam.h"
+#include "core/App.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "core/UserOptions.h"
 #include "shell/MainWindow.h"
 #include "support/SyntheticDb.h"
 
@@ -108,18 +111,36 @@ class PageBench {
     const SyntheticSpec made = ScaledSpec(spec);
     std::printf("synthetic project: %d relatives, %d segments, %d profile(s), built in %.1f s\n", made.relatives,
                 made.segments, made.profiles, build.elapsed() / 1000.0);
-    App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
-                     116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
-    window->resize(1280, 760);
-    window->show();
-    profile = std::make_shared<Profile>();
-    profile->Id = info.Profiles[0].Id;
-    profile->RelativeId = info.Profiles[0].RelativeId;
-    SetTestProfile(profile);
-    return true;
+    return ShowWindow();
   }
+
+  // The same on a copy of a project kept by an earlier run (kept itself is
+  // only read), made in the keep variable's folder as Open makes its own.
+  bool OpenCopyOf(const QString& kept, const char* keepVariable) {
+    const QString keep = qEnvironmentVariable(keepVariable);
+    const QString folder = keep.isEmpty() ? temp_.path() : keep;
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(QStringLiteral("Synthetic.db"));
+    QFile::remove(copy);
+    Application& app = App();
+    if (!app.Options) app.Options = std::make_unique<UserOptions>();
+    app.InitializeStaticArrays();
+    Db() = std::make_unique<Database>();
+    if (!QFile::copy(kept, copy) || !Db()->Open(copy, app.eKey, false)) {
+      std::fprintf(stderr, "cannot open a copy of %s\n", qPrintable(kept));
+      return false;
+    }
+    app.isConnected = true;
+    app.isClosing = false;
+    if (!app.CreateDatabaseTables()) return false;
+    app.SetupStatusCodes();
+    app.SetupSources();
+    app.AppLoaded = true;
+    info = ReadSyntheticInfo(*Db());
+    std::printf("project: a copy of %s\n", qPrintable(kept));
+    return !info.Profiles.empty() && ShowWindow();
+  }
+
   ~PageBench() {
     if (!window) return;
     SetTestProfile(nullptr);
@@ -132,5 +153,19 @@ class PageBench {
   std::shared_ptr<Profile> profile;
 
  private:
+  bool ShowWindow() {
+    App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                     116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->resize(1280, 760);
+    window->show();
+    profile = std::make_shared<Profile>();
+    profile->Id = info.Profiles[0].Id;
+    profile->RelativeId = info.Profiles[0].RelativeId;
+    SetTestProfile(profile);
+    return true;
+  }
+
   QTemporaryDir temp_;
 };
