@@ -31,6 +31,8 @@
 #include <functional>
 #include <random>
 
+#include <unistd.h>
+
 #include "CurrentProfileSeam.h"
 #include "core/FalsePositive.h"
 #include "core/IntegrityCheck.h"
@@ -77,12 +79,17 @@ QString g_base, g_work;
 SyntheticInfo g_info;
 
 // A fresh copy of the generated project (or of another base), opened as
-// the program's database.
+// the program's database. The copy is on the disk before it opens: else the
+// first commit's sync writes the whole copy out, and that side pays for it.
 bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
   if (Db()) Db()->Close();
   QFile::remove(g_work);
   if (!QFile::copy(base, g_work)) return false;
+  {
+    QFile copy(g_work);
+    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) return false;
+  }
   if (!Db()->Open(g_work, app.eKey)) return false;
   app.isConnected = true;
   // The PRAGMAs of a real open: the page cache and the user's journal mode.
