@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -375,7 +377,14 @@ class BulkBench {
     Application& app = App();
     Db() = std::make_unique<Database>();
     QFile::remove(path_);
-    if (!QFile::copy(pristine_, path_) || !Db()->Open(path_, app.eKey, false)) return false;
+    if (!QFile::copy(pristine_, path_)) return false;
+    {
+      // On the disk before it opens: else the first commit's sync writes the
+      // whole copy out, and that side pays for it.
+      QFile copy(path_);
+      if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) return false;
+    }
+    if (!Db()->Open(path_, app.eKey, false)) return false;
     app.isConnected = true;
     // The connection as the program opens it: foreign keys on, its page
     // cache, the user's journal mode.
