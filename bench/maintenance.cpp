@@ -633,22 +633,9 @@ bool RunCleanupCases() {
 // Opens a copy of a kept project as the generator's open does, for what
 // the cases need to know of it.
 bool ReadKeptProject(const QString& base) {
-  Application& app = App();
-  if (!app.Options) app.Options = std::make_unique<UserOptions>();
-  app.InitializeStaticArrays();
-  if (!Db()) Db() = std::make_unique<Database>();
-  else Db()->Close();
-  QFile::remove(g_work);
-  if (!QFile::copy(base, g_work) || !Db()->Open(g_work, app.eKey)) return false;
-  app.isConnected = true;
-  app.isClosing = false;
-  if (!app.CreateDatabaseTables()) return false;
-  app.SetupStatusCodes();
-  app.SetupSources();
-  app.AppLoaded = true;
-  g_info = ReadSyntheticInfo(*Db());
-  Db()->Close();
-  return !g_info.Profiles.empty();
+  const bool read = OpenSyntheticCopy(base, g_work, &g_info);
+  if (Db()) Db()->Close();
+  return read;
 }
 
 void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {

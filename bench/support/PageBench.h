@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,10 +18,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "CurrentProfileSeam.h"
-#include "core/App.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
-#include "core/UserOptions.h"
 #include "shell/MainWindow.h"
 #include "support/SyntheticDb.h"
 
@@ -120,25 +117,12 @@ class PageBench {
     const QString keep = qEnvironmentVariable(keepVariable);
     const QString folder = keep.isEmpty() ? temp_.path() : keep;
     QDir().mkpath(folder);
-    const QString copy = QDir(folder).filePath(QStringLiteral("Synthetic.db"));
-    QFile::remove(copy);
-    Application& app = App();
-    if (!app.Options) app.Options = std::make_unique<UserOptions>();
-    app.InitializeStaticArrays();
-    Db() = std::make_unique<Database>();
-    if (!QFile::copy(kept, copy) || !Db()->Open(copy, app.eKey, false)) {
+    if (!OpenSyntheticCopy(kept, QDir(folder).filePath(QStringLiteral("Synthetic.db")), &info)) {
       std::fprintf(stderr, "cannot open a copy of %s\n", qPrintable(kept));
       return false;
     }
-    app.isConnected = true;
-    app.isClosing = false;
-    if (!app.CreateDatabaseTables()) return false;
-    app.SetupStatusCodes();
-    app.SetupSources();
-    app.AppLoaded = true;
-    info = ReadSyntheticInfo(*Db());
     std::printf("project: a copy of %s\n", qPrintable(kept));
-    return !info.Profiles.empty() && ShowWindow();
+    return ShowWindow();
   }
 
   ~PageBench() {
