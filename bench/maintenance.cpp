@@ -31,6 +31,8 @@
 #include <functional>
 #include <random>
 
+#include <unistd.h>
+
 #include "CurrentProfileSeam.h"
 #include "core/FalsePositive.h"
 #include "core/IntegrityCheck.h"
@@ -77,12 +79,17 @@ QString g_base, g_work;
 SyntheticInfo g_info;
 
 // A fresh copy of the generated project (or of another base), opened as
-// the program's database.
+// the program's database. The copy is on the disk before it opens: else the
+// first commit's sync writes the whole copy out, and that side pays for it.
 bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
   if (Db()) Db()->Close();
   QFile::remove(g_work);
   if (!QFile::copy(base, g_work)) return false;
+  {
+    QFile copy(g_work);
+    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) return false;
+  }
   if (!Db()->Open(g_work, app.eKey)) return false;
   app.isConnected = true;
   // The PRAGMAs of a real open: the page cache and the user's journal mode.
@@ -626,22 +633,9 @@ bool RunCleanupCases() {
 // Opens a copy of a kept project as the generator's open does, for what
 // the cases need to know of it.
 bool ReadKeptProject(const QString& base) {
-  Application& app = App();
-  if (!app.Options) app.Options = std::make_unique<UserOptions>();
-  app.InitializeStaticArrays();
-  if (!Db()) Db() = std::make_unique<Database>();
-  else Db()->Close();
-  QFile::remove(g_work);
-  if (!QFile::copy(base, g_work) || !Db()->Open(g_work, app.eKey)) return false;
-  app.isConnected = true;
-  app.isClosing = false;
-  if (!app.CreateDatabaseTables()) return false;
-  app.SetupStatusCodes();
-  app.SetupSources();
-  app.AppLoaded = true;
-  g_info = ReadSyntheticInfo(*Db());
-  Db()->Close();
-  return !g_info.Profiles.empty();
+  const bool read = OpenSyntheticCopy(base, g_work, &g_info);
+  if (Db()) Db()->Close();
+  return read;
 }
 
 void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {

@@ -16,8 +16,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -338,17 +342,30 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // pages the cache spilled to the file before the commit. A second line
 // runs the action again with an Escape's Yes at half way: its window pause
 // and whether every table then equals the state before.
+// With TARNWICK_BENCH_SCALE_DIR naming a folder where bench_scale keeps a
+// whole project of this scale, the cases start from copies of that one.
 
 class BulkBench {
  public:
   bool Open() {
-    SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
-    if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
-    path_ = Db()->Path();
-    pristine_ = path_ + QStringLiteral(".pristine");
-    Db()->Close();
-    QFile::remove(pristine_);
-    if (!QFile::copy(path_, pristine_)) return false;
+    // The project bench_scale keeps for this scale, when it is whole: each
+    // case starts from a copy of it (the file itself is only read).
+    const QString keptDir = qEnvironmentVariable("TARNWICK_BENCH_SCALE_DIR");
+    const QString kept = QDir(keptDir).filePath(QStringLiteral("Scale%1.db").arg(BenchScale()));
+    if (!keptDir.isEmpty() && QFileInfo::exists(kept) && QFileInfo::exists(kept + QStringLiteral(".ready"))) {
+      if (!bench_.OpenCopyOf(kept, "TARNWICK_BULK_BENCH_DIR")) return false;
+      path_ = Db()->Path();
+      pristine_ = kept;
+      Db()->Close();
+    } else {
+      SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
+      if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
+      path_ = Db()->Path();
+      pristine_ = path_ + QStringLiteral(".pristine");
+      Db()->Close();
+      QFile::remove(pristine_);
+      if (!QFile::copy(path_, pristine_)) return false;
+    }
     auto messages = std::make_unique<YesMessages>();
     messages_ = messages.get();
     SetMessageService(std::move(messages));
@@ -360,7 +377,14 @@ class BulkBench {
     Application& app = App();
     Db() = std::make_unique<Database>();
     QFile::remove(path_);
-    if (!QFile::copy(pristine_, path_) || !Db()->Open(path_, app.eKey, false)) return false;
+    if (!QFile::copy(pristine_, path_)) return false;
+    {
+      // On the disk before it opens: else the first commit's sync writes the
+      // whole copy out, and that side pays for it.
+      QFile copy(path_);
+      if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) return false;
+    }
+    if (!Db()->Open(path_, app.eKey, false)) return false;
     app.isConnected = true;
     // The connection as the program opens it: foreign keys on, its page
     // cache, the user's journal mode.

@@ -108,18 +108,23 @@ class PageBench {
     const SyntheticSpec made = ScaledSpec(spec);
     std::printf("synthetic project: %d relatives, %d segments, %d profile(s), built in %.1f s\n", made.relatives,
                 made.segments, made.profiles, build.elapsed() / 1000.0);
-    App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
-                     116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
-    window->resize(1280, 760);
-    window->show();
-    profile = std::make_shared<Profile>();
-    profile->Id = info.Profiles[0].Id;
-    profile->RelativeId = info.Profiles[0].RelativeId;
-    SetTestProfile(profile);
-    return true;
+    return ShowWindow();
   }
+
+  // The same on a copy of a project kept by an earlier run (kept itself is
+  // only read), made in the keep variable's folder as Open makes its own.
+  bool OpenCopyOf(const QString& kept, const char* keepVariable) {
+    const QString keep = qEnvironmentVariable(keepVariable);
+    const QString folder = keep.isEmpty() ? temp_.path() : keep;
+    QDir().mkpath(folder);
+    if (!OpenSyntheticCopy(kept, QDir(folder).filePath(QStringLiteral("Synthetic.db")), &info)) {
+      std::fprintf(stderr, "cannot open a copy of %s\n", qPrintable(kept));
+      return false;
+    }
+    std::printf("project: a copy of %s\n", qPrintable(kept));
+    return ShowWindow();
+  }
+
   ~PageBench() {
     if (!window) return;
     SetTestProfile(nullptr);
@@ -132,5 +137,19 @@ class PageBench {
   std::shared_ptr<Profile> profile;
 
  private:
+  bool ShowWindow() {
+    App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                     116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->resize(1280, 760);
+    window->show();
+    profile = std::make_shared<Profile>();
+    profile->Id = info.Profiles[0].Id;
+    profile->RelativeId = info.Profiles[0].RelativeId;
+    SetTestProfile(profile);
+    return true;
+  }
+
   QTemporaryDir temp_;
 };

@@ -1,6 +1,7 @@
 #include "SyntheticDb.h"
 
 #include <QDate>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,24 @@ bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, Sy
   app.SetupSources();
   app.AppLoaded = true;
   return FillSyntheticDb(*Db(), spec, info, error);
+}
+
+bool OpenSyntheticCopy(const QString& kept, const QString& copy, SyntheticInfo* info) {
+  Application& app = App();
+  if (!app.Options) app.Options = std::make_unique<UserOptions>();
+  app.InitializeStaticArrays();
+  if (!Db()) Db() = std::make_unique<Database>();
+  else Db()->Close();
+  QFile::remove(copy);
+  if (!QFile::copy(kept, copy) || !Db()->Open(copy, app.eKey)) return false;
+  app.isConnected = true;
+  app.isClosing = false;
+  if (!app.CreateDatabaseTables()) return false;
+  app.SetupStatusCodes();
+  app.SetupSources();
+  app.AppLoaded = true;
+  *info = ReadSyntheticInfo(*Db());
+  return !info->Profiles.empty();
 }
 
 // In one transaction: the secondary indexes the schema made are dropped,

@@ -71,6 +71,12 @@ double SyntheticChromosomeLength(int chr);
 // the default sources, then fills it. False with the database's message.
 bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
 
+// Copies a generated project kept by an earlier run (kept itself is only
+// read) to copy and opens that as Db(), as CreateSyntheticProject opens a
+// new one: the schema's statements, the status codes, the sources. Its
+// profiles and relatives in *info; false when it cannot be copied or opened.
+bool OpenSyntheticCopy(const QString& kept, const QString& copy, SyntheticInfo* info);
+
 // Fills an open project database (schema present) through `db`.
 bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
 

@@ -334,13 +334,16 @@ class Application {
   // the menu commands wait, the status line says so, the main connection
   // runs in WAL mode and its writes are refused in plain words.
   void StartIndexBuild(const QString& path);
-  void EndIndexBuild();
+  // beside: the journal mode's return runs beside the window.
+  void EndIndexBuild(bool beside = false);
   // WAL mode for the main connection while another reads or writes beside
   // it; false when the file cannot take it.
   bool EnterWal();
   void RestoreJournalMode();
+  bool MayRestoreJournalMode() const;
   std::unique_ptr<IndexBuild> build_;
   std::unique_ptr<TaskList::Hold> buildHold_;
+  int buildSerial_ = 0;  // the build that buildHold_ holds for
   QString buildStatus_;
   QString documentsOverride_;
 };

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/KitKeys.h"
@@ -38,6 +39,17 @@ void ShowIndexFault(const QString& name, const QString& fault) {
   Utilities::ShowMsg(App().Main().Window(), name + QStringLiteral(" could not be updated for this version: ") + fault,
                      QStringLiteral("It works as before, some lists more slowly; the update is tried again at its "
                                     "next open."));
+}
+
+// The user's journal mode again, the connection's last error kept.
+WorkerStatement::Work JournalModeWork(bool inMemory) {
+  return [inMemory](Database& d) {
+    const DatabaseError kept = d.LastError();
+    d.Execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kWalAutoCheckpointPages));
+    const bool ok = SettingsMethods::ApplyJournalMode(inMemory);
+    d.SetError(kept.code, kept.message);
+    return ok;
+  };
 }
 
 }  // namespace
@@ -140,17 +152,16 @@ void Application::EndFileCheck(bool restoreJournal) {
   if (restoreJournal) RestoreJournalMode();
 }
 
+bool Application::MayRestoreJournalMode() const {
+  // Inside a task's transaction or its commit beside the window the file
+  // keeps WAL mode until the project closes; the next open sets it.
+  return db && db->IsOpen() && !ReadOnly && Options && !db->IsLent() && db->TransactionDepth() == 0 &&
+         sqlite3_get_autocommit(db->Handle());
+}
+
 void Application::RestoreJournalMode() {
-  // The user's journal mode again, now that no other connection reads the
-  // file. Inside a task's transaction or its commit beside the window the
-  // file keeps WAL mode until the project closes; the next open sets it.
-  if (db && db->IsOpen() && !ReadOnly && Options && !db->IsLent() && db->TransactionDepth() == 0 &&
-      sqlite3_get_autocommit(db->Handle())) {
-    const DatabaseError kept = db->LastError();
-    db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kWalAutoCheckpointPages));
-    SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
-    db->SetError(kept.code, kept.message);
-  }
+  // The user's journal mode again, now that no other connection reads the file.
+  if (MayRestoreJournalMode()) JournalModeWork(Options->UseMemoryJournal)(*db);
 }
 
 // ---- The indexes of this version, built beside the window
@@ -158,6 +169,7 @@ void Application::RestoreJournalMode() {
 void Application::StartIndexBuild(const QString& path) {
   if ((pendingIndexes_.isEmpty() && !kitsDue_) || ReadOnly || !db || !db->IsOpen()) return;
   build_ = std::make_unique<IndexBuild>();
+  ++buildSerial_;
   const QString name = QFileInfo(path).fileName();
   buildStatus_ = QStringLiteral("Updating ") + name + QStringLiteral(" for this version…");
   Main().SetStatus(buildStatus_);
@@ -190,7 +202,7 @@ void Application::StartIndexBuild(const QString& path) {
             [this, name] {
               const QString fault = build_->Error().message;
               if (fault.isEmpty()) pendingIndexes_.clear();
-              EndIndexBuild();
+              EndIndexBuild(true);
               if (!fault.isEmpty()) ShowIndexFault(name, fault);
             },
             Qt::SingleShotConnection);
@@ -220,13 +232,32 @@ void Application::StopIndexBuild() {
   EndIndexBuild();
 }
 
-void Application::EndIndexBuild() {
-  buildHold_.reset();
+void Application::EndIndexBuild(bool beside) {
   // A build cut short before the kits leaves them to the next open.
   if (build_ && build_->KitsDone()) kitsDue_ = false;
   // Deleted later: this may run inside a slot of the build.
   if (build_) build_.release()->deleteLater();
   if (db) db->SetBusyNote(QString());
-  if (Main().StatusText() == buildStatus_) Main().SetStatus(Version::LegalNotice());
+  const int serial = buildSerial_;
+  const auto ended = [this, serial] {
+    // A stop (a close, a switch) may have ended it already, and another build begun.
+    if (serial != buildSerial_ || !buildHold_) return;
+    buildHold_.reset();
+    if (Main().StatusText() == buildStatus_) Main().SetStatus(Version::LegalNotice());
+  };
+  // Leaving WAL mode copies what the build's last checkpoint could not (the
+  // window's reads held part of the WAL back), with a sync: beside the
+  // window, the project still held and the status line unchanged until it
+  // has returned. At a stop it runs in place.
+  if (beside && MayRestoreJournalMode()) {
+    const bool inMemory = Options->UseMemoryJournal;
+    StatementBeside(*db, JournalModeWork(inMemory), [this, ended, inMemory](bool) {
+      ended();
+      // The preference changed meanwhile.
+      if (Options && Options->UseMemoryJournal != inMemory) RestoreJournalMode();
+    });
+    return;
+  }
+  ended();
   RestoreJournalMode();
 }

@@ -17,29 +17,30 @@ namespace {
 // How often the event loop looks whether the statement beside it returned.
 constexpr int kPollMillis = 10;
 
-// A commit beside the window, from its start until what follows it has
+// A statement beside the window, from its start until what follows it has
 // run; the application owns it meanwhile.
-class CommitUnderWay : public QObject {
+class UnderWay : public QObject {
  public:
-  CommitUnderWay(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then)
-      : QObject(QCoreApplication::instance()), tx_(std::move(tx)), then_(std::move(then)) {
-    App().Main().SetStatus(CooperativeTask::SavingStatus(name));
-    // Only the worker touches the transaction until it has returned.
-    Transaction* onWorker = tx_.get();
-    worker_.Start(tx_->Db(), [onWorker](Database&) { return onWorker->Commit(); });
+  UnderWay(Database& db, WorkerStatement::Work work, const QString& status, std::function<void(bool)> then)
+      : QObject(QCoreApplication::instance()), status_(!status.isEmpty()), then_(std::move(then)) {
+    if (status_) App().Main().SetStatus(status);
+    worker_.Start(db, std::move(work));
     poll_.setInterval(kPollMillis);
     connect(&poll_, &QTimer::timeout, this, [this] { Look(); });
     poll_.start();
   }
+
+  // Kept until the statement has returned: only the worker touches it meanwhile.
+  std::unique_ptr<Transaction> tx;
 
  private:
   void Look() {
     if (!worker_.Returned()) return;
     poll_.stop();
     const bool ok = worker_.Wait();
-    App().Main().SetStatus(QString());
+    if (status_) App().Main().SetStatus(QString());
     hold_.reset();
-    tx_.reset();
+    tx.reset();
     const std::function<void(bool)> then = std::move(then_);
     deleteLater();
     if (then) then(ok);
@@ -47,7 +48,7 @@ class CommitUnderWay : public QObject {
 
   // The menu commands wait for it, as for a task's commit.
   std::unique_ptr<TaskList::Hold> hold_ = std::make_unique<TaskList::Hold>();
-  std::unique_ptr<Transaction> tx_;
+  bool status_;
   std::function<void(bool)> then_;
   WorkerStatement worker_;
   QTimer poll_;
@@ -73,5 +74,18 @@ void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::fun
     if (then) then(ok);
     return;
   }
-  new CommitUnderWay(std::move(tx), name, std::move(then));
+  Transaction* onWorker = tx.get();
+  auto* run = new UnderWay(
+      tx->Db(), [onWorker](Database&) { return onWorker->Commit(); }, CooperativeTask::SavingStatus(name),
+      std::move(then));
+  run->tx = std::move(tx);
+}
+
+void StatementBeside(Database& db, WorkerStatement::Work work, std::function<void(bool)> then) {
+  if (!Threads::OnEventLoopThread() || db.IsLent()) {
+    const bool ok = work(db);
+    if (then) then(ok);
+    return;
+  }
+  new UnderWay(db, std::move(work), QString(), std::move(then));
 }

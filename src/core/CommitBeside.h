@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/WorkerStatement.h"
+
 class Database;
 class Transaction;
 
@@ -28,3 +30,10 @@ bool MayCommitBeside(const Database& db);
 // on this thread, or a task under way (its slices would find the
 // connection lent).
 void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
+
+// Runs work on db's connection on a worker thread (the connection lent to
+// it) while the caller returns to the event loop, the project held as for a
+// commit; then(answer) follows on the window's thread once it has returned.
+// In place, then following before it returns, where nothing may run beside:
+// no event loop on this thread, or db already lent.
+void StatementBeside(Database& db, WorkerStatement::Work work, std::function<void(bool)> then);

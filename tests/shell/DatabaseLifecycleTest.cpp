@@ -1269,6 +1269,52 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
 }
 
+// The threads on which a connection began the statements whose text holds
+// a piece, while one lives.
+class StatementThreads {
+ public:
+  StatementThreads(sqlite3* db, const char* piece) : db_(db), piece_(piece) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementThreads::Seen, this);
+  }
+  ~StatementThreads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  std::vector<std::thread::id> Threads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  static int Seen(unsigned, void* self, void*, void* text) {
+    auto* me = static_cast<StatementThreads*>(self);
+    if (!strcasestr(static_cast<const char*>(text), me->piece_)) return 0;
+    std::lock_guard<std::mutex> lock(me->mutex_);
+    me->threads_.push_back(std::this_thread::get_id());
+    return 0;
+  }
+  sqlite3* db_;
+  const char* piece_;
+  std::mutex mutex_;
+  std::vector<std::thread::id> threads_;
+};
+
+// The build's end takes the file out of WAL mode, which copies what the WAL
+// still holds into the file and syncs it: beside the window, the build
+// held until it has returned.
+TEST_F(OlderFileTest, TheBuildsEndLeavesWalModeBesideTheWindow) {
+  Application& app = App();
+  const QString path = MakeOlder("older.db");
+  StartOn(path);
+  ASSERT_TRUE(app.IndexBuildRunning());
+  StatementThreads switches(Db()->Handle(), "journal_mode = truncate");
+  WaitForIndexBuild();
+  EXPECT_FALSE(app.ImportLocked());
+  EXPECT_EQ(hooks.status, Version::LegalNotice());
+  EXPECT_EQ(Db()->JournalMode(), "truncate");
+  const std::vector<std::thread::id> threads = switches.Threads();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
+}
+
 // Closing the window in the middle of the build cuts the index under way
 // short without a word; the mark stays old, and the next start builds only
 // what is still missing, then sets it.
