@@ -378,13 +378,19 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
           if (!gathered->has_value() && spent.nsecsElapsed() >= ui::PartFill::kPartNanos) return true;
         }
         const QList<qint64>& ids = **gathered;
-        const qsizetype n = std::min<qsizetype>(qsizetype(count), ids.size() - *next);
-        std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids.mid(*next, n), side, View());
-        *next += n;
+        // The rows' reads a few ids at a time, until the part's count or its
+        // time is spent: a first part whose pages are not yet in memory
+        // reads from the disk at each id.
+        const qsizetype end = std::min<qsizetype>(*next + qsizetype(count), ids.size());
         std::vector<ui::ListBox::NewRow> added;
-        added.reserve(rows.size());
-        for (M::RelativeRow& r : rows)
-          if (!linkedOnly || r.linked) added.push_back({std::move(r.cells), r.id, {}, {}});
+        while (*next < end) {
+          const qsizetype n = std::min<qsizetype>(qsizetype(ui::PartFill::kFloor), end - *next);
+          std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids.mid(*next, n), side, View());
+          *next += n;
+          for (M::RelativeRow& r : rows)
+            if (!linkedOnly || r.linked) added.push_back({std::move(r.cells), r.id, {}, {}});
+          if (spent.nsecsElapsed() >= ui::PartFill::kPartNanos) break;
+        }
         const int listed = int(added.size());
         // In the ids' order, below those listed before.
         RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
