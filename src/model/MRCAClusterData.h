@@ -124,6 +124,7 @@ class AssociatedRelativeReader : public PartRowReader<RelativeRow> {
 
  private:
   bool Part(size_t entries) override;
+  bool ReadPending();
   bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
