@@ -1,6 +1,7 @@
 // The groups associated with found MRCAs (the MRCA analysis's view 2):
 // their cluster rows, read a part at a time or whole, the associated
 // groups of one MRCA group and the relatives listed under a group.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "common/FileMethods.h"
+#include "core/ChunkSizer.h"
 #include "core/Database.h"
 #include "core/IdChunks.h"
 #include "core/Profile.h"
@@ -258,7 +260,11 @@ struct AssociatedRelativeReader::State {
   QString group, side;
   QSet<qint64> own, seen;
   qint64 after = std::numeric_limits<qint64>::min();  // the last entry read
-  bool done = true;
+  bool done = true;                                   // every entry is read
+  // Relatives met whose rows are not read yet, in the order met; their
+  // statements sized by the time the last took.
+  QList<qint64> pending;
+  ChunkSizer perStatement{ChunkSizer::kFirst, 1, IdChunks::kIdsPerStatement};
 };
 
 AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile>& current, const QString& group,
@@ -275,10 +281,11 @@ AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile
 
 AssociatedRelativeReader::~AssociatedRelativeReader() = default;
 
-bool AssociatedRelativeReader::Exhausted() const { return s_->done; }
+bool AssociatedRelativeReader::Exhausted() const { return s_->done && s_->pending.isEmpty(); }
 
 bool AssociatedRelativeReader::Part(size_t entries) {
   State& s = *s_;
+  if (!s.pending.isEmpty()) return ReadPending();
   const qint64 limit = static_cast<qint64>(std::clamp<size_t>(entries, 1, 1u << 20));
   // A window of entries, not of links: entries of relatives linked to other
   // profiles cost the window its time too.
@@ -292,18 +299,31 @@ bool AssociatedRelativeReader::Part(size_t entries) {
     Fail();
     return false;
   }
-  QList<qint64> met;
   for (int i = 0; i < window->RowCount(); ++i) {
     s.after = window->At(i, 0).IntegerValue();
     const qint64 id = window->At(i, 1).IntegerValue();
     if (!window->At(i, 2).BooleanValue() || s.seen.contains(id)) continue;
     s.seen.insert(id);
-    if (!s.own.contains(id)) met << id;
+    if (!s.own.contains(id)) s.pending << id;
   }
   if (window->RowCount() < limit) s.done = true;
-  std::vector<RelativeRow> read = RelativeRows(s.profile, met, s.side, 2);
-  rows_.insert(rows_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-  return !s.done;
+  return ReadPending();
+}
+
+// Where the pages are not yet in memory each relative's row reads from the
+// disk: the rows come a few statements a part, the rest in the next.
+bool AssociatedRelativeReader::ReadPending() {
+  State& s = *s_;
+  while (!s.pending.isEmpty() && !Overdue()) {
+    const qsizetype n = std::min<qsizetype>(qsizetype(s.perStatement.Size()), s.pending.size());
+    QElapsedTimer took;
+    took.start();
+    std::vector<RelativeRow> read = RelativeRows(s.profile, s.pending.first(n), s.side, 2);
+    s.perStatement.Took(size_t(n), took.nsecsElapsed());
+    s.pending.remove(0, n);
+    rows_.insert(rows_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  }
+  return !Exhausted();
 }
 
 }  // namespace MRCAClusterData

@@ -181,12 +181,16 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
   constexpr qsizetype kChunk = IdChunks::kIdsPerStatement;
   for (qsizetype from = 0; from < ids.size(); from += kChunk) {
     const qsizetype n = std::min<qsizetype>(kChunk, ids.size() - from);
+    // In key order, so that the look-ups walk each index forwards; the rows
+    // still come out in the order of the ids.
+    QList<qint64> chunk = ids.mid(from, n);
+    std::sort(chunk.begin(), chunk.end());
     QStringList values;
     // ?1 the profile, ?2 its own relative, then the ids.
     Params params{current->Id, current->RelativeId};
     for (qsizetype i = 0; i < n; ++i) {
       values << QStringLiteral("(?%1)").arg(i + 3);
-      params.push_back(ids[from + i]);
+      params.push_back(chunk[i]);
     }
     RowSetPtr rs =
         GetData(QStringLiteral("WITH ids(Id) AS (VALUES ") + values.join(QLatin1Char(',')) +

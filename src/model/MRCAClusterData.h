@@ -124,6 +124,7 @@ class AssociatedRelativeReader : public PartRowReader<RelativeRow> {
 
  private:
   bool Part(size_t entries) override;
+  bool ReadPending();
   bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
@@ -166,13 +167,14 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
 // Relatives (not profiles' own records) with an ancestor born or died in
 // exactly that region, each once, linked to the profile or not.
 QList<qint64> RegionCandidates(const QString& region);
-// The same read in steps: Next reads about `places` more distinct places
-// or their entries; false once Ids holds the whole answer.
+// The same read in steps: Next runs one statement sized by the time the
+// last one took, of at most `most` distinct places or entries; false once
+// Ids holds the whole answer.
 class RegionCandidateReader {
  public:
   explicit RegionCandidateReader(const QString& region);
   ~RegionCandidateReader();
-  bool Next(size_t places);
+  bool Next(size_t most);
   const QList<qint64>& Ids() const;
 
  private:

@@ -1,10 +1,13 @@
 // The regions of interest (the MRCA analysis's view 4): the regions met in
 // the profile's own ahnentafel, the relatives with an ancestor born or died
 // in one, and the stored regions' additions and deletions.
+#include <QElapsedTimer>
 #include <QHash>
+#include <limits>
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
+#include "core/ChunkSizer.h"
 #include "core/Database.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -77,16 +80,22 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
 
 // The standard form drops punctuation and digits ("St. John's" is "St
 // Johns"), so no text pattern narrows the rows. The distinct places come
-// from the place indexes a window at a time, each keyed once, and the
-// entries of the places that match are read through the same indexes.
+// from the place indexes one seek each (a place may hold a large share of
+// the entries: a read grouped by place would walk them all), each keyed
+// once; the entries of the places that match are read through the same
+// indexes in windows of entry ids. Each step's statement is sized by the
+// time the last one took, whatever the caller allows.
 struct RegionCandidateReader::State {
   QString wanted;
-  int column = 0;  // 0 birth places, 1 death places, 2 entries, 3 done
+  int column = 0;  // 0 birth places, 1 death places, 2 entries, 3 ordering, 4 done
   // The last place read of the column; empty text, never NULL, at first.
   QString after = QStringLiteral("");
   QStringList matching[2];
-  int place = 0;  // the next matching place whose entries are read
+  int place = 0;  // the matching place whose entries are read
   int placeColumn = 0;
+  qint64 afterEntry = std::numeric_limits<qint64>::min();  // the last entry id read of that place
+  ChunkSizer seeks{16, 1, size_t{1} << 16};
+  ChunkSizer window{ChunkSizer::kFirst * 64, 1, size_t{1} << 20};
   std::vector<std::pair<qint64, qint64>> entries;  // (entry id, relative id)
   QList<qint64> ids;
 };
@@ -99,56 +108,76 @@ RegionCandidateReader::~RegionCandidateReader() = default;
 
 const QList<qint64>& RegionCandidateReader::Ids() const { return s_->ids; }
 
-bool RegionCandidateReader::Next(size_t places) {
+bool RegionCandidateReader::Next(size_t most) {
   State& s = *s_;
-  if (s.column == 3) return false;
+  if (s.column == 4) return false;
   Database* open = OpenDb();
   if (!open) {
     s.ids.clear();
-    s.column = 3;
+    s.column = 4;
     return false;
   }
   Database& db = *open;
   auto failed = [&s, &db] {
     FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
     s.ids.clear();
-    s.column = 3;
+    s.column = 4;
     return false;
   };
   const char* const column[2] = {"BirthPlace", "DeathPlace"};
-  const qint64 limit = qint64(std::max<size_t>(places, 1));
+  most = std::max<size_t>(most, 1);
+  QElapsedTimer took;
+  took.start();
   if (s.column < 2) {
-    const QLatin1String name(column[s.column]);
-    Statement rows =
-        db.Prepare(QStringLiteral("SELECT %1 FROM Ahnentafels WHERE %1 > ? GROUP BY %1 ORDER BY %1 LIMIT ?").arg(name));
-    if (!rows.IsValid() || !rows.BindAll({s.after, limit})) return failed();
-    qint64 read = 0;
-    while (rows.Next()) {
-      ++read;
-      s.after = rows.Text(0);
+    const size_t n = std::min(most, s.seeks.Size());
+    Statement next = db.Prepare(QStringLiteral("SELECT %1 FROM Ahnentafels WHERE %1 > ? ORDER BY %1 LIMIT 1")
+                                    .arg(QLatin1String(column[s.column])));
+    if (!next.IsValid()) return failed();
+    for (size_t i = 0; i < n; ++i) {
+      if (!next.BindAll({s.after})) return failed();
+      if (!next.Next()) {
+        if (next.Failed()) return failed();
+        ++s.column;
+        s.after = QStringLiteral("");
+        break;
+      }
+      s.after = next.Text(0);
+      next.Reset();
       if (CachedRegionKey(s.after) == s.wanted) s.matching[s.column] << s.after;
     }
-    if (rows.Failed()) return failed();
-    if (read < limit) {
-      ++s.column;
-      s.after = QStringLiteral("");
-    }
+    s.seeks.Took(n, took.nsecsElapsed());
     return true;
   }
-  // The entries of the matching places, about `places` places a step.
-  for (qint64 n = 0; n < limit && s.placeColumn < 2; ++n) {
+  if (s.column == 2) {
+    // The next window of entries of the matching place, in entry order.
+    if (s.placeColumn == 2) {
+      s.column = 3;
+      return true;
+    }
     if (s.place >= s.matching[s.placeColumn].size()) {
       ++s.placeColumn;
       s.place = 0;
-      continue;
+      return true;
     }
-    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?")
+    const qint64 limit = qint64(std::min(most, s.window.Size()));
+    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ? AND Id > ? "
+                                               "ORDER BY Id LIMIT ?")
                                     .arg(QLatin1String(column[s.placeColumn])));
-    if (!rows.IsValid() || !rows.BindAll({s.matching[s.placeColumn][s.place++]})) return failed();
-    while (rows.Next()) s.entries.emplace_back(rows.Int(0), rows.Int(1));
+    if (!rows.IsValid() || !rows.BindAll({s.matching[s.placeColumn][s.place], s.afterEntry, limit})) return failed();
+    qint64 read = 0;
+    while (rows.Next()) {
+      ++read;
+      s.afterEntry = rows.Int(0);
+      s.entries.emplace_back(s.afterEntry, rows.Int(1));
+    }
     if (rows.Failed()) return failed();
+    if (read < limit) {
+      ++s.place;
+      s.afterEntry = std::numeric_limits<qint64>::min();
+    }
+    s.window.Took(size_t(limit), took.nsecsElapsed());
+    return true;
   }
-  if (s.placeColumn < 2) return true;
   // In the table's order, each relative once.
   std::sort(s.entries.begin(), s.entries.end());
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
@@ -159,7 +188,7 @@ bool RegionCandidateReader::Next(size_t places) {
     s.ids << id;
   }
   s.entries.clear();
-  s.column = 3;
+  s.column = 4;
   return false;
 }
 

@@ -129,6 +129,11 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
   EXPECT_EQ(rows[1].cells,
             QStringList({"Bob Carr", "", "", "", RelativeMethods::ToStatusName(42), ".0", "one/two/three"}));
   EXPECT_EQ(rows[2].cells, QStringList({"", "", "", "", "", ".0", ""}));
+  // Ids out of key order come back in the order given, each with its cells.
+  const auto reversed = M::RelativeRows(App().Main().CurrentProfile(), {ghost, b, a}, "", 2);
+  EXPECT_EQ(Ids(reversed), QList<qint64>({ghost, b, a}));
+  ASSERT_EQ(reversed.size(), 3u);
+  EXPECT_EQ(reversed[2].cells, rows[0].cells);
   // The segments column stays empty in the Segment MRCAs view.
   EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile(), {a}, "", 1)[0].cells[1], "");
   EXPECT_EQ(M::FormatCM(0.45), ".5");

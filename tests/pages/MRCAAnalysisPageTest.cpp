@@ -380,6 +380,13 @@ TEST_F(MRCAWideClusterTest, AWideClusterListsInPartsTheRowsOfOneWholeListing) {
   EXPECT_GT(stepsTaken, 10);
   EXPECT_GT(steps.Ids().size(), 400);
   EXPECT_EQ(steps.Ids(), MRCAClusterData::RegionCandidates("Shire, State, Land"));
+  // A step allowed any number of places still runs one statement of its
+  // own size: the places and their entries take many steps.
+  MRCAClusterData::RegionCandidateReader unbounded("Shire, State, Land");
+  int unboundedSteps = 0;
+  while (unbounded.Next(size_t{1} << 30)) ++unboundedSteps;
+  EXPECT_GT(unboundedSteps, 8);
+  EXPECT_EQ(unbounded.Ids(), steps.Ids());
   // Each relative (no profile's own) with an entry there, in the entries' order.
   RowSetPtr plain = Db()->Select(
       "SELECT RelativeId FROM Ahnentafels WHERE BirthPlace LIKE '%Shire, State, Land' AND RelativeId NOT IN "

@@ -10,6 +10,8 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/ChunkSizer.h"
+#include "core/IdChunks.h"
 #include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -359,10 +361,11 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
   if (!RelativeListBox->IsRow(row)) return;
   expansion_ = Expansion{cluster, 0, RelativeListBox->RowDepth(row)};
   auto next = std::make_shared<qsizetype>(0);
+  auto perStatement = std::make_shared<ChunkSizer>(ChunkSizer::kFirst, 1, IdChunks::kIdsPerStatement);
   auto gathered = std::make_shared<std::optional<QList<qint64>>>();
   if (!gather) *gathered = ids;
   parts_.Start(
-      [this, gathered, gather, side, linkedOnly, next](size_t count) {
+      [this, gathered, gather, side, linkedOnly, next, perStatement](size_t count) {
         const int at = ExpansionRow();
         if (at < 0) {
           parts_.Stop();
@@ -378,13 +381,22 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
           if (!gathered->has_value() && spent.nsecsElapsed() >= ui::PartFill::kPartNanos) return true;
         }
         const QList<qint64>& ids = **gathered;
-        const qsizetype n = std::min<qsizetype>(qsizetype(count), ids.size() - *next);
-        std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids.mid(*next, n), side, View());
-        *next += n;
+        // The rows' reads a statement of ids at a time, each sized by the
+        // time the last took, until the part's count or its time is spent:
+        // where the pages are not yet in memory each id reads from the disk.
+        const qsizetype end = std::min<qsizetype>(*next + qsizetype(count), ids.size());
         std::vector<ui::ListBox::NewRow> added;
-        added.reserve(rows.size());
-        for (M::RelativeRow& r : rows)
-          if (!linkedOnly || r.linked) added.push_back({std::move(r.cells), r.id, {}, {}});
+        while (*next < end) {
+          const qsizetype n = std::min<qsizetype>(qsizetype(perStatement->Size()), end - *next);
+          QElapsedTimer read;
+          read.start();
+          std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids.mid(*next, n), side, View());
+          perStatement->Took(size_t(n), read.nsecsElapsed());
+          *next += n;
+          for (M::RelativeRow& r : rows)
+            if (!linkedOnly || r.linked) added.push_back({std::move(r.cells), r.id, {}, {}});
+          if (spent.nsecsElapsed() >= ui::PartFill::kPartNanos) break;
+        }
         const int listed = int(added.size());
         // In the ids' order, below those listed before.
         RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
