@@ -300,7 +300,7 @@ class Database {
 // Rolls back unless committed.
 class Transaction {
  public:
-  explicit Transaction(Database& db) : db_(db) { active_ = db_.Begin(); }
+  explicit Transaction(Database& db) : db_(db), active_(db.Begin()) {}
   ~Transaction() {
     if (active_) db_.Rollback();
   }

@@ -24,7 +24,7 @@ class ResizeMyControls;
 struct PageLifecycleOptions {
   // The size the default Event_Open records the form at; empty: the form
   // records itself in its own Event_Open.
-  QSize design;
+  QSize design = {};
   // The constructor runs Event_Open; the first show only records the form
   // at its design size.
   bool openedByConstructor = false;
