@@ -300,7 +300,7 @@ class Database {
 // Rolls back unless committed.
 class Transaction {
  public:
-  explicit Transaction(Database& db) : db_(db), active_(db.Begin()) {}
+  explicit Transaction(Database& db) : db_(db) { active_ = db_.Begin(); }
   ~Transaction() {
     if (active_) db_.Rollback();
   }
@@ -332,19 +332,28 @@ class Transaction {
 // transaction of its own.
 class CallTransaction {
  public:
-  explicit CallTransaction(Database& db) {
-    if (db.TransactionDepth() == 0) own_.emplace(db);
+  explicit CallTransaction(Database& db) : db_(db), own_(db.TransactionDepth() == 0), active_(own_ && db.Begin()) {}
+  ~CallTransaction() {
+    if (active_) db_.Rollback();
   }
   CallTransaction(const CallTransaction&) = delete;
   CallTransaction& operator=(const CallTransaction&) = delete;
-  bool IsActive() const { return !own_ || own_->IsActive(); }
+  bool IsActive() const { return !own_ || active_; }
   // True when it joined the caller's transaction.
   bool Joined() const { return !own_; }
-  bool Commit() { return !own_ || own_->Commit(); }
+  bool Commit() {
+    if (!own_) return true;
+    if (!active_) return false;
+    active_ = false;
+    return db_.Commit();
+  }
   void Rollback() {
-    if (own_) own_->Rollback();
+    if (active_) db_.Rollback();
+    active_ = false;
   }
 
  private:
-  std::optional<Transaction> own_;
+  Database& db_;
+  const bool own_;
+  bool active_;
 };
