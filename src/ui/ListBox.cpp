@@ -604,7 +604,10 @@ void ListBox::SetListIndex(int row) {
   selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-bool ListBox::Selected(int row) const { return IsRow(row) && selectionModel()->isRowSelected(row, QModelIndex()); }
+bool ListBox::Selected(int row) const {
+  if (row == paintedRow_) return paintedSelected_;
+  return IsRow(row) && selectionModel()->isRowSelected(row, QModelIndex());
+}
 
 void ListBox::SetSelected(int row, bool selected) {
   if (!IsRow(row)) return;

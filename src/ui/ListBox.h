@@ -353,6 +353,11 @@ class ListBox : public QTreeView {
   bool sorting_ = false;
   QPointer<QLineEdit> editor_;
   int pendingRow_ = -1, pendingColumn_ = -1;
+  // The cell being painted, whose selection the view has already looked up:
+  // a look-up costs a walk of the selection's ranges, and a scattered
+  // selection has many.
+  int paintedRow_ = -1;
+  bool paintedSelected_ = false;
   bool pending_ = false;
   QString editBefore_;  // the edited cell's text when its editor opened
   bool storesEdits_ = false;

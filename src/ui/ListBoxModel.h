@@ -155,21 +155,35 @@ class ListBoxModel : public QAbstractItemModel {
     Release(std::move(old));
   }
 
-  // The rows whose flag is set stay, in their order, moved in one pass
-  // rather than copied into a new list; the others are freed as Replace's.
+  // The rows whose flag is set stay, in their order, in one pass, and
+  // whichever side is smaller moves: a deletion of most of a long list moves
+  // its few kept rows into a new list and frees the old one whole, as
+  // Replace does. Moving every row that went held the window for its length.
   void Keep(const std::vector<char>& keep) {
+    auto kept = [&](size_t i) { return i < keep.size() && keep[i]; };
+    size_t count = 0;
+    for (size_t i = 0; i < rows.size(); ++i) count += kept(i);
     beginResetModel();
     std::vector<Row> gone;
-    size_t kept = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (i < keep.size() && keep[i]) {
-        if (kept != i) rows[kept] = std::move(rows[i]);
-        ++kept;
-      } else {
-        gone.push_back(std::move(rows[i]));
+    if (count < rows.size() / 2) {
+      std::vector<Row> left;
+      left.reserve(count);
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (kept(i)) left.push_back(std::move(rows[i]));
+      gone = std::exchange(rows, std::move(left));
+    } else {
+      gone.reserve(rows.size() - count);
+      size_t at = 0;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if (kept(i)) {
+          if (at != i) rows[at] = std::move(rows[i]);
+          ++at;
+        } else {
+          gone.push_back(std::move(rows[i]));
+        }
       }
+      rows.resize(at);
     }
-    rows.resize(kept);
     endResetModel();
     Release(std::move(gone));
   }

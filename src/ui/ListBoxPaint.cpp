@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -106,6 +107,9 @@ void ListBox::SetGridLinesVertical(GridLine style) {
 void ListBox::SetListToolTip(const QString& text) { listToolTip_ = text; }
 
 void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected) {
+  // The hooks ask Selected(row) of the row being painted.
+  const QScopedValueRollback paintedRow(paintedRow_, IsRow(row) ? row : -1);
+  const QScopedValueRollback paintedSelected(paintedSelected_, selected);
   painter->save();
   painter->setClipRect(rect);
   // Background: the page's hook, or white with the platform's selection.

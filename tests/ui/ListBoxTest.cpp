@@ -768,6 +768,12 @@ TEST(ListBox, KeepRowsLeavesTheRestInOrderWithTheirOwnCells) {
   EXPECT_EQ(list.RowCount(), 10);
   list.KeepRows(std::vector<char>(10, 1));
   EXPECT_EQ(list.RowCount(), 10);
+  // A few going from many: the rest close up in their order.
+  std::vector<char> most(10, 1);
+  most[2] = 0;
+  list.KeepRows(most);
+  EXPECT_EQ(Column(list, 0).mid(0, 4), QStringList({"999", "997", "993", "991"}));
+  EXPECT_EQ(list.RowCount(), 9);
   list.KeepRows({});
   EXPECT_EQ(list.RowCount(), 0);
 }
