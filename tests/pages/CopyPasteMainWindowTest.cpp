@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 
+#include "PageWriteMeetsARoutine.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeListFixture.h"
@@ -120,6 +121,25 @@ TEST_F(CopyPasteMainWindowTest, PasteSaveAndHandToTheRelativeList) {
   page->ReadClipboard = [] { return FixturePage("myheritage-segments"); };
   EXPECT_EQ(page->GetMHProfileKey(), "D-AAAAAAAA-1111-4111-8111-000000000001~D-BBBBBBBB-2222-4222-8222-000000000001");
   EXPECT_TRUE(page->WebData()->toPlainText().contains("&match_ids="));
+}
+
+// A pasted page saved while a routine holds the project stays listed to be
+// saved; saved during a loan, it is stored once the connection is back.
+TEST_F(CopyPasteMainWindowTest, ASaveMeetsARoutineAndALoan) {
+  const PageWrite w = {"Update Relatives",
+                       [&] {
+                         frame->SelectPage(Page::CopyPaste);
+                         QApplication::processEvents();
+                         Choose("FTDNA");
+                         page->ReadClipboard = [] { return FixturePage("ftdna-list"); };
+                         Click(page->PasteRelativeBtn());
+                       },
+                       [&] { Click(page->UpdateRelativeBtn()); },
+                       [&] {
+                         EXPECT_EQ(page->DataListBox()->RowCount(), 2);
+                         EXPECT_TRUE(page->UpdateRelativeBtn()->isEnabled());
+                       }};
+  ExpectRefusedThenTakenUp(frame, messages, w);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ImportWindowsFixture.h"
@@ -11,6 +12,7 @@
 #include "model/AhnentafelMethods.h"
 #include "pages/gedcom/ImportAhnentafel.h"
 #include "pages/gedcom/ImportWindows.h"
+#include "shell/LoanBeside.h"
 
 namespace {
 
@@ -86,6 +88,27 @@ TEST_F(ImportAhnentafelTest, One2TreePageIsConvertedWhenTheWindowOpens) {
   EXPECT_FALSE(pasteShown);
   // Cancelled: nothing stored.
   EXPECT_TRUE(Entries(own).isEmpty());
+}
+
+// Imported while a statement beside the window holds the connection, the
+// paste is stored once the connection is back, and the window closes then.
+TEST_F(ImportAhnentafelTest, AnImportDuringALoanIsStoredOnceTheConnectionIsBack) {
+  ShowPage(Page::Ancestors);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+  const QString pasted = "1. Anna Berg\n2. Olaf Berg";
+  messages->shown.clear();
+  LoanBeside loan;
+  Run("Pedigree Thief", [&](ImportAhnentafel* w) {
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    w->PasteData->setPlainText(pasted);
+    w->btnImport->click();
+    EXPECT_TRUE(w->isVisible());
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+  });
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(Entries(own), QStringList({"1=Anna Berg", "2=Olaf Berg"}));
 }
 
 }  // namespace

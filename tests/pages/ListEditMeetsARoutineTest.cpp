@@ -47,7 +47,9 @@
 #include "pages/segmentcomparison/SegmentRelatives.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentControl.h"
+#include "pages/segmentmap/MapSegmentsControl.h"
 #include "shell/LoanBeside.h"
+#include "ui/Dialogs.h"
 #include "ui/ListBox.h"
 #include "ui/Navigation.h"
 #include "ui/RichTextArea.h"
@@ -413,6 +415,43 @@ TEST_F(ListEditMeetsARoutineTest, AColourResetIsRefusedDuringARoutineAndWaitsFor
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && !kept(); }));
   }
   EXPECT_EQ(messages->Texts(), QStringList{"Do you want to reset group colors to default colors"});
+}
+
+// A group's colour chosen on a browser block and on the segment map's
+// group row, and the map's reset of every colour, each stored at once.
+TEST_F(ListEditMeetsARoutineTest, TheGroupColourCommandsMeetARoutineAndALoan) {
+  Add("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "1,2,3"));
+  SegmentControl block;
+  block.sId = Add("Segments", DatabaseRow()
+                                  .Set("ProfileId", profile)
+                                  .Set("Side", "P")
+                                  .Set("Chr", 1)
+                                  .Set("StartPoint", 10.0)
+                                  .Set("EndPoint", 50.0)
+                                  .Set("GroupName", "Smith-Jones")
+                                  .Set("RelativeIds", QString::number(mary))
+                                  .Set("isConfirmed", true));
+  MatchMethods::ClearSegmentMapMark();
+  int chosen = 0;
+  ui::SetColorChooser([&](const QString&, const QColor&) { return QColor(10, 20, ++chosen); });
+  MapSegmentsControl* map = frame->MapSegmentsPage();
+  auto showMap = [&] {
+    frame->SelectPage(Page::SegmentMap);
+    QApplication::processEvents();
+    ui::ListBox* l = map->SegmentList;
+    l->SetRowExpanded(0, true);
+    l->SetListIndex(RowOf(l, [&](int r) { return l->Cell(r, 0) == "Smith-Jones"; }));
+  };
+  const std::vector<PageWrite> commands = {
+      {"the browser block's Change Group Color", [] {},
+       [&] { block.Event_ContextualMenuAction("Change Group Color"); }},
+      {"the segment map's Change Group Color", showMap,
+       [&] { map->SegmentList_ContextualMenuAction("Change Group Color"); }},
+      {"the segment map's Reset All Group Colors", showMap,
+       [&] { map->SegmentList_ContextualMenuAction("Reset All Group Colors"); }},
+  };
+  for (const PageWrite& c : commands) ExpectRefusedThenTakenUp(frame, messages, c);
+  ui::SetColorChooser({});
 }
 
 // The relative list's menu while other work beside the window holds the

@@ -18,16 +18,20 @@
 #include "model/PreferenceList.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/links/LinkControl.h"
 #include "pages/notes/NotesContainer.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
+#include "pages/preferences/SourceControl.h"
+#include "pages/preferences/StatusControl.h"
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
+#include "ui/Dialogs.h"
 #include "ui/ListBox.h"
 #include "ui/RichTextArea.h"
 
@@ -293,6 +297,81 @@ TEST_F(PageWritesMeetARoutineTest, APreferencesCheckBox) {
                          EXPECT_EQ(PreferenceList::ValueText(key), shown);
                        }};
   ExpectRefusedThenTakenUp(w);
+}
+
+// The preferences write at a click, a button or a menu item: the settings'
+// reset and the primary keys' set-up, the status codes' reset, new status
+// and hide mark, a source's flag and colour, a new source and the sources'
+// reset, a false positive region added and the regions' reset.
+TEST_F(PageWritesMeetARoutineTest, ThePreferencesListsWrites) {
+  Add("MatchKeys",
+      DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", "Ann Berg").Set("isPrimaryKey", 1));
+  OptionsContainer* options = frame->OptionsPage();
+  auto show = [this] {
+    frame->SelectPage(Page::Preferences);
+    QApplication::processEvents();
+  };
+  auto showSettings = [&] {
+    show();
+    options->Settings()->LoadSettingsList();
+    options->Settings()->SettingsList()->SetListIndex(1);
+    App().Options->ImportCMS = 3 + ++typed;  // the reset has a change to store
+  };
+  auto showStatus = [&] {
+    show();
+    options->StatusSettings()->LoadStatusBox();
+    options->StatusSettings()->StatusListBox()->SetListIndex(0);
+  };
+  auto statusItem = [&](const char* item) {
+    return [&, item] { options->StatusSettings()->StatusListBox_ContextualMenuAction(QString::fromLatin1(item)); };
+  };
+  auto showSources = [&] {
+    show();
+    options->ManageSources()->LoadSourceListBox();
+    options->ManageSources()->SourceListBox()->SetListIndex(0);
+  };
+  auto sourceItem = [&](const char* item) {
+    return [&, item] {
+      QAction action(QString::fromLatin1(item));
+      options->ManageSources()->SourceListBox_ContextualMenuAction(&action);
+    };
+  };
+  const std::vector<PageWrite> writes = {
+      {"Reset Default Preferences", showSettings,
+       [&] { options->Settings()->SettingsList_ContextualMenuAction(QStringLiteral("Reset Default Preferences")); }},
+      {"Setup Primary Keys", show, [&] { options->Settings()->SetupPrimaryKeys(); }},
+      {"Reset Defaults of the statuses", showStatus, statusItem("Reset Defaults")},
+      {"Add Status", showStatus, statusItem("Add Status")},
+      {"a status' hide mark", showStatus,
+       [&] {
+         ui::ListBox* l = options->StatusSettings()->StatusListBox();
+         options->StatusSettings()->StatusListBox_CellClick(RowOf(l, [&](int r) { return l->Cell(r, 0) == "1"; }), 2);
+       }},
+      {"a source's segment data flag", showSources,
+       [&] {
+         ui::ListBox* l = options->ManageSources()->SourceListBox();
+         const int row = RowOf(l, [&](int r) { return l->Cell(r, SourceControl::ColName) == "FTDNA"; });
+         options->ManageSources()->SourceListBox_CellClick(row, SourceControl::ColSegmentData, 2, 2);
+       }},
+      {"a source's colour", showSources,
+       [&] { options->ManageSources()->SourceListBox_CellClick(0, SourceControl::ColSwatch, 2, 2); }},
+      {"Add Source", showSources, sourceItem("Add Source")},
+      {"Restore Defaults of the sources", showSources, sourceItem("Restore Defaults")},
+      {"a false positive region's Add",
+       [&] {
+         show();
+         FalsePositiveControl* regions = options->FalsePositives();
+         regions->fpChr->setText(QStringLiteral("2"));
+         regions->fpStart->setText(QString::number(10 * ++typed));
+         regions->fpEnd->setText(QString::number(10 * typed + 5));
+       },
+       [&] { options->FalsePositives()->fpAdd_MouseUp(); }},
+      {"Set Default False Positives for this Profile", show,
+       [&] { options->FalsePositives()->MenuAction(QStringLiteral("Set Default False Positives for this Profile")); }},
+  };
+  ui::SetColorChooser([&](const QString&, const QColor&) { return QColor(10, 20, ++typed); });
+  for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
+  ui::SetColorChooser({});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "PageWriteMeetsARoutine.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -426,6 +427,24 @@ TEST_F(PedigreeChartTest, AFailedSaveKeepsTheTypedValuesAndTheList) {
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("btnSave_MouseUp Database Error: "));
   EXPECT_TRUE(window->isVisible());
+}
+
+// The chart's Save while a routine holds the project, then during a loan.
+TEST_F(PedigreeChartTest, ASaveMeetsARoutineAndALoan) {
+  SmallTree();
+  int typed = 0;
+  const PageWrite w = {"the chart's Save",
+                       [&] {
+                         ShowAncestorsPage();
+                         if (Ancestors()->AhnentafelTabs->currentIndex() != 1) OpenChart(Ancestors(), "1");
+                         ClickBox(Chart(), 8);
+                         Chart()->Name->setText("Mary-Ann");
+                         Chart()->Surname->setText("Smyth");
+                         Chart()->Birth->setText(QString::number(1790 + ++typed));
+                       },
+                       [&] { Chart()->btnSave_MouseUp(0, 0); }, [&] { EXPECT_EQ(Count(own), 6); }};
+  ExpectRefusedThenTakenUp(frame, messages, w);
+  EXPECT_EQ(Stored(own, 8, "BirthYear"), "1792");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace Regions = FalsePositiveRegions;
 
@@ -149,7 +150,7 @@ void FalsePositiveControl::fpAdd_MouseUp() {
   const auto profile = Current();
   if (!profile) return;
   if (fpChr->text().isEmpty() || fpStart->text().isEmpty() || fpEnd->text().isEmpty()) return;
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { fpAdd_MouseUp(); })) return;
   App().Main().SetWaitCursor(true);
   const Regions::AddOutcome outcome = Regions::AddRegion(profile->Id, fpChr->text(), fpStart->text(), fpEnd->text());
   if (outcome == Regions::AddOutcome::Stored) {
@@ -181,7 +182,7 @@ bool FalsePositiveControl::MenuAction(const QString& caption) {
   if (!profile) return false;
   const bool writes = caption == kReset || caption == kAddSegments || caption == kDeleteSegments ||
                       caption == kDeleteOne || caption == kDeleteAll;
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  if (writes && ui::TaskStatus::RefusedOrPutOff(this, [this, caption] { MenuAction(caption); })) return false;
   if (caption == kReset) {
     if (!Utilities::YesNo(this, QStringLiteral("Reset Profile False Positives"),
                           QStringLiteral("Do you want to reset the False Positive Regions for this Profile to the "

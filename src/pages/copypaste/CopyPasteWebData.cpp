@@ -28,6 +28,7 @@
 #include "ui/PasteClipboard.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QString kAddToList = QStringLiteral("Add Relatives to Relative List");
@@ -381,7 +382,7 @@ QString CopyPasteWebData::GetMHProfileKey() {
   return pair;
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
-  if (App().RefuseWhenReadOnly()) return false;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return false;
   // Stored once a statement beside the window has given the connection
   // back; a store that waits answers true, its refusal shown on the page.
   auto answer = std::make_shared<std::optional<bool>>();
@@ -396,7 +397,8 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 // ------------------------------------------------------------ saving
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
-  if (App().RefuseWhenReadOnly()) return;
+  // Not into another task's transaction: the pasted rows stay to be saved.
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
   // The rows are stored once a statement beside the window has given the
   // connection back; a second press meanwhile finds its button disabled.
   AfterLoan(this, [this, save, button, list] {

@@ -22,6 +22,7 @@
 #include "ui/Form.h"
 #include "ui/Look.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 // The panel as the parser's host.
@@ -159,7 +160,7 @@ bool ImportAhnentafel::LoadAhnentafel() {
 }
 
 void ImportAhnentafel::btnImport_Action() {
-  if (App().RefuseWhenReadOnly() || !LoadAhnentafel()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnImport_Action(); }) || !LoadAhnentafel()) return;
   if (SetRelativeLists->isChecked() && !SetRelativeLists->isHidden()) {
     if (PageHost* main = PageHost::Instance()) {
       const qint64 relative = main->RelativePage()->RelativeId;

@@ -11,6 +11,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "ui/Form.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QColor kTopLeft{0x40, 0x80, 0x80};
@@ -218,7 +219,7 @@ void PedigreeChart::btnSave_MouseUp(int, int) {
   // change of profile or relative nothing is written for the old one.
   const std::optional<qint64> host = HostRelative(isRelative);
   if (!host || *host != rId) return;
-  if (App().RefuseWhenReadOnly()) return;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnSave_MouseUp(0, 0); })) return;
   if (PedigreeRules::SaveEntry(rId, SeqSelected->text(), Typed(), filled_) != PedigreeRules::Saved::Written) return;
   if (AhnentafelContainer* list = Host(isRelative)) list->LoadListBox();
   Reroot(CurrentSeq);

@@ -202,7 +202,12 @@ void SettingsControl::SetupPrimaryKeys(std::function<void(bool)> then) {
   auto answer = [&then](bool done) {
     if (then) then(done);
   };
-  if (App().RefuseWhenReadOnly()) return answer(false);
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return answer(false);
+  // Asked once a statement beside the window has given the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, then] { SetupPrimaryKeys(then); });
+    return;
+  }
   if (!Utilities::YesNo(this, QStringLiteral("Setup Primary Keys"),
                         QStringLiteral("Do you want to set up primary keys for Relative records?  Any key containing a "
                                        "space is assumed to be a name and will be considered a secondary key.  You can "
@@ -231,6 +236,13 @@ bool SettingsControl::SettingsList_ConstructContextualMenu(QMenu& base) {
 bool SettingsControl::SettingsList_ContextualMenuAction(const QString& item) {
   const auto& profile = Current();
   if (!profile || profile->Id < 0 || list_->ListIndex() < 0 || item != kReset) return false;
+  // Taken up once a lent connection is back; a read-only project keeps the
+  // defaults in memory only, as the check boxes do.
+  if (ui::TaskStatus::RefuseWhileHeld()) return false;
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, item] { SettingsList_ContextualMenuAction(item); });
+    return false;
+  }
   PreferenceList::ResetDefaults();
   SaveSettings();
   LoadSettingsList();

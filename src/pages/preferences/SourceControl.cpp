@@ -18,6 +18,7 @@
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -123,9 +124,16 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
   if (!list_->IsRow(row) || list_->IsContextualClick()) return false;
   list_->SetListIndex(row);
   if (column != ColSwatch && IsProtected(row)) return false;
-  const bool writes = column == ColSwatch || column == ColShortName || column == ColName || column == ColSegmentData ||
-                      column == ColMegabases;
-  if (writes && App().RefuseWhenReadOnly()) return true;
+  if ((column == ColShortName || column == ColName) && App().RefuseWhenReadOnly()) return true;
+  // A colour or a flag is stored at once; clicked again on the same source
+  // once a lent connection is back.
+  const qint64 source = list_->RowTag(row).toLongLong();
+  if ((column == ColSwatch || column == ColSegmentData || column == ColMegabases) &&
+      ui::TaskStatus::RefusedOrPutOff(this, [this, row, column, source] {
+        const int at = list_->FindRow(row, [&](int r) { return list_->RowTag(r).toLongLong() == source; });
+        if (at >= 0) SourceListBox_CellClick(at, column, 0, 0);
+      }))
+    return true;
 
   switch (column) {
     case ColSwatch: {
@@ -213,7 +221,12 @@ bool SourceControl::SourceListBox_ContextualMenuAction(QAction* item) {
   const QString command = item->text();
   const bool writes = command == QLatin1String("Restore Defaults") || command == QLatin1String("Add Source") ||
                       command == QLatin1String("Delete Source");
-  if (writes && App().RefuseWhenReadOnly()) return false;
+  // The menu's item is gone by the time a put-off command runs.
+  if (writes && ui::TaskStatus::RefusedOrPutOff(this, [this, command] {
+        QAction again(command);
+        SourceListBox_ContextualMenuAction(&again);
+      }))
+    return false;
   if (command == QLatin1String("Restore Defaults")) {
     RestoreDefaults();
   } else if (command == QLatin1String("Add Source")) {

@@ -15,6 +15,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -77,7 +78,15 @@ void StatusControl::ResetStatus() {
 
 bool StatusControl::StatusListBox_CellClick(int row, int column) {
   if (list_->IsContextualClick() || !list_->IsRow(row)) return false;
-  if ((column == 1 || column == 2) && App().RefuseWhenReadOnly()) return true;
+  if (column == 1 && App().RefuseWhenReadOnly()) return true;
+  // The hide mark is stored at once; clicked again on the same status once
+  // a lent connection is back.
+  const QString code = list_->Cell(row, 0);
+  if (column == 2 && ui::TaskStatus::RefusedOrPutOff(this, [this, row, code] {
+        const int at = list_->FindRow(row, [&](int r) { return list_->Cell(r, 0) == code; });
+        if (at >= 0) StatusListBox_CellClick(at, 2);
+      }))
+    return true;
   if (column == 1) {
     if (!Utilities::StringToBoolean(list_->Cell(row, 3))) list_->EditCell(row, column);
     return true;
@@ -131,7 +140,9 @@ bool StatusControl::StatusListBox_ConstructContextualMenu(QMenu& base) {
 bool StatusControl::StatusListBox_ContextualMenuAction(const QString& item) {
   const auto& profile = Current();
   if (!profile) return false;
-  if ((item == kReset || item == kAdd || item == kDelete) && App().RefuseWhenReadOnly()) return true;
+  if ((item == kReset || item == kAdd || item == kDelete) &&
+      ui::TaskStatus::RefusedOrPutOff(this, [this, item] { StatusListBox_ContextualMenuAction(item); }))
+    return true;
   const int row = list_->ListIndex();
   // Only the reset may act without a selected row: the menu offers it then.
   if (item == kReset) {

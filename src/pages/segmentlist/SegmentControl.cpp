@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/App.h"
-#include "core/LoanWait.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -76,21 +75,14 @@ bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
   App().Main().SetWaitCursor(true);
   if (caption == QLatin1String("Show DNA Segments")) {
     ShowMatches();
-  } else if (caption == QLatin1String("Change Group Color")) {
-    if (!FalsePositive && !App().RefuseWhenReadOnly()) {
-      ChangeColor();
-      ResetDisplay();
-    }
-  } else if (caption == QLatin1String("Reset All Group Colors") && !App().RefuseWhenReadOnly()) {
+  } else if (caption == QLatin1String("Change Group Color") || caption == QLatin1String("Reset All Group Colors")) {
     // Not into another task's transaction; after a statement beside the
     // window has given the connection back.
-    if (App().Project().IsLent()) {
-      App().Main().SetWaitCursor(false);
-      AfterLoan(this, [this, caption] { Event_ContextualMenuAction(caption); });
-      return false;
-    }
-    if (!ui::TaskStatus::RefuseWhileHeld()) {
-      GroupMethods::ResetGrpColors(Current());
+    const bool change = caption == QLatin1String("Change Group Color");
+    if (!(change && FalsePositive) &&
+        !ui::TaskStatus::RefusedOrPutOff(this, [this, caption] { Event_ContextualMenuAction(caption); })) {
+      if (change) ChangeColor();
+      else GroupMethods::ResetGrpColors(Current());
       ResetDisplay();
     }
   }

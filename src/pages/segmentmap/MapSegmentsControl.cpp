@@ -25,6 +25,7 @@
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RowsToFill.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -321,14 +322,12 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
     GroupCompareContainer* compare = Host().GroupCompare();
     compare->GroupName->setText(SegmentList->Cell(row, 0));
     compare->AddRelatives();
-  } else if (caption == QLatin1String("Change Group Color")) {
-    if (App().RefuseWhenReadOnly()) return;
-    ChangeColor();
-    ResetSegmentList();
-    ClearMap();
-  } else if (caption == QLatin1String("Reset All Group Colors")) {
-    if (App().RefuseWhenReadOnly()) return;
-    GroupMethods::ResetGrpColors(Current());
+  } else if (caption == QLatin1String("Change Group Color") || caption == QLatin1String("Reset All Group Colors")) {
+    // Not into another task's transaction; after a statement beside the
+    // window has given the connection back.
+    if (ui::TaskStatus::RefusedOrPutOff(this, [this, caption] { SegmentList_ContextualMenuAction(caption); })) return;
+    if (caption == QLatin1String("Change Group Color")) ChangeColor();
+    else GroupMethods::ResetGrpColors(Current());
     ResetSegmentList();
     ClearMap();
   }
