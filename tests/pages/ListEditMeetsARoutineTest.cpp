@@ -276,8 +276,7 @@ TEST_F(ListEditMeetsARoutineTest, AChangedCellIsRefusedAndShowsWhatIsStored) {
 
     bool fail = false;
     MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    ASSERT_TRUE(StartHeldRoutine(*runner, fail));
     messages->shown.clear();
     ASSERT_EQ(Type(edit, list), row);
     list->CommitEdit();
@@ -393,8 +392,7 @@ TEST_F(ListEditMeetsARoutineTest, AColourResetIsRefusedDuringARoutineAndWaitsFor
   block.sId = marySegment;
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   messages->shown.clear();
   block.Event_ContextualMenuAction("Reset All Group Colors");
   EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
@@ -542,8 +540,7 @@ TEST_F(ListEditMeetsARoutineTest, AnEditOpenAtACloseDuringARoutineIsStoredAfterI
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   ASSERT_GE(Type(edit, list), 0);
   ConfirmAncestorsControl* document = frame->ConfirmationPage();
   document->Seq = 1;

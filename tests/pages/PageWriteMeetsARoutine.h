@@ -41,8 +41,7 @@ inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages
   ASSERT_TRUE(settle());
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   const qint64 before = changes();
   messages->shown.clear();
   messages->yesNoAnswers = {true, true};

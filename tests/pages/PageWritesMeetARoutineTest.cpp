@@ -242,8 +242,7 @@ TEST_F(PageWritesMeetARoutineTest, TheNotesSaveWaitsForTheWorkHoldingTheProject)
   ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   messages->shown.clear();
   notes->MyNotes->setPlainText(QStringLiteral("typed during the routine"));
   notes->NoteChanged = true;

@@ -153,8 +153,7 @@ TEST_F(AnalysisMeetsALoanTest, TheFamilyComparisonDuringARoutineShowsTheSurnames
 
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   page->RelativeTabs->setCurrentIndex(2);
   QApplication::processEvents();
   EXPECT_EQ(page->SurnameList->toPlainText(), "Jones, Smith");
@@ -188,8 +187,7 @@ TEST_F(AnalysisMeetsALoanTest, TheSurnamesPagesChangesWaitForALoanAndAreRefusedD
 
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   add("Green");
   EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
   EXPECT_EQ(stored("Green"), 0);

@@ -113,8 +113,7 @@ TEST_F(MergeKeyMeetsALoanTest, ACandidateClickedBesideACommitIsShownOnceTheConne
 TEST_F(MergeKeyMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   messages->yesNoAnswers = {true};
   DeleteKey();
   EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});

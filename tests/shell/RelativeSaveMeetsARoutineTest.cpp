@@ -53,8 +53,7 @@ class RelativeSaveMeetsARoutineTest : public ProjectShellTest {
 TEST_F(RelativeSaveMeetsARoutineTest, AnEditIsKeptOutOfTheRoutinesTransaction) {
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
 
   page->Phone->setText("555");
   ASSERT_TRUE(page->didDataChange);

@@ -171,8 +171,7 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfIt
     click.prepare(*this);
     bool fail = false;
     MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-    runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+    ASSERT_TRUE(StartHeldRoutine(*runner, fail));
     messages->shown.clear();
     click.act(*this);
     EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
@@ -198,8 +197,7 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickDuringARoutineIsRefusedAndNothingOfIt
 TEST_F(RelativeStatusMeetsALoanTest, ADeletionIsRefusedDuringARoutineAndWaitsForALoan) {
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   messages->yesNoAnswers = {true};
   page->DeleteRelative_MouseUp();
   EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
@@ -230,8 +228,7 @@ TEST_F(RelativeStatusMeetsALoanTest, ADeletionIsRefusedDuringARoutineAndWaitsFor
 TEST_F(RelativeStatusMeetsALoanTest, AClosingProgramStoresTheEditAfterTheRoutine) {
   bool fail = false;
   MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  runner->Start(std::make_unique<HeldRoutine>(fail), 0, QStringLiteral("Held"), QStringLiteral("Done"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return App().MaintenanceRunning() && Db()->TransactionDepth() > 0; }));
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
   page->Phone->setText("555");
   ASSERT_TRUE(page->didDataChange);
   messages->yesNoAnswers = {true, true, true};
