@@ -156,11 +156,10 @@ class Application {
   // engine's message, unless showErrors is false.
   virtual bool CreateDatabaseTables(bool showErrors = true);
   // The file's schema mark (PRAGMA user_version) once every index of this
-  // version exists in it. From kKitFormMark on, its GEDmatch kits are in
-  // their one form too: below that mark the build beside the window brings
-  // them into it once, before the mark moves.
-  static constexpr int kSchemaMark = 5;
-  static constexpr int kKitFormMark = 4;
+  // version exists in it. From 4 on, its GEDmatch kits are in their one
+  // form too: below that mark the build beside the window brings them into
+  // it once, before the mark moves.
+  static constexpr int kSchemaMark = 4;
   // An index missing from a table of at least this many rows is built
   // beside the window after the open; a smaller one at once.
   static constexpr int kIndexBesideRows = 10000;

@@ -360,7 +360,7 @@ bool Application::OpenDatabase() {
   // that form. Their read grows with the file, so the build beside the
   // window does it, and sets the mark after it; a file without a kit (a new
   // or an empty one) needs none. A file that cannot be written keeps them.
-  if (!ReadOnly && !created && markBefore < kKitFormMark && KitKeys::KitSourceCode() >= 0) {
+  if (!ReadOnly && !created && markBefore < kSchemaMark && KitKeys::KitSourceCode() >= 0) {
     RowSetPtr kit =
         db->Select(QStringLiteral("Select 1 from MatchKeys where MatchSource = ? Limit 1"), {KitKeys::KitSourceCode()});
     kitsDue_ = (kit && !kit->IsEmpty()) || db->LastFailed();

@@ -138,13 +138,7 @@ constexpr std::array kSchemaSteps{
     Replaced("overlapIndex", "overlapCover"),
     Index("r1Index", "Matches (RelativeId1)"),
     Index("r2Index", "Matches (RelativeId2)"),
-    // A pair's stored segments from the index alone: an import reads them
-    // for nearly every line, and each would be a Matches page read at
-    // random on a large project, pushing out the index pages its inserts
-    // need. Id after the pair keeps a pair's rows in the order they were
-    // added, as the narrow index it replaces gave them.
-    Index("pairCover", "Matches (RelativeId1, RelativeId2, Id, Chr, StartPoint, EndPoint, cMs, SNPs, MatchSource)"),
-    Replaced("icwIndex", "pairCover"),
+    Index("icwIndex", "Matches (RelativeId1,RelativeId2)"),
 
     Exec("create table if not exists Profiles ( Id INTEGER, Name TEXT, ProfileInitials TEXT, Comments TEXT, "
          "ProfileOrder INTEGER, RelativeId INTEGER, ImportExistingOnly INTEGER, "
@@ -155,11 +149,7 @@ constexpr std::array kSchemaSteps{
          "RelativeId INTEGER, Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, "
          "FOREIGN KEY(ProfileId) REFERENCES Profiles(Id), FOREIGN KEY(MatchId) REFERENCES Matches(Id), "
          "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
-    // A pair's links with their segment ids from the index alone, in the
-    // order they were added, for the pair totals an import sums (it
-    // replaces the index of (ProfileId, RelativeId) only).
-    Index("PtRMCover", "ProfileToMatches (ProfileId, RelativeId, Id, MatchId)"),
-    Replaced("PtMIndex", "PtRMCover"),
+    Index("PtMIndex", "ProfileToMatches (ProfileId, RelativeId)"),
     Index("RtMIndex", "ProfileToMatches (RelativeId)"),
     // A profile's confirmed links with the columns their reads take, from
     // the index alone: on a large project they lie among the profile's

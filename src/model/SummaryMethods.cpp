@@ -166,18 +166,6 @@ constexpr const char* kLinkRows =
     "WHERE ProfileToMatches.RelativeId ";
 constexpr const char* kLinkOrder =
     " ORDER BY ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, ProfileToMatches.Id";
-// The same for one profile, whose own relative is bound last: a link's
-// segment is sought among its pair's in pairCover, where an import has just
-// read and written them, instead of among the Matches table's pages. A link
-// to a segment of another pair takes it by its id, as the form above does.
-constexpr const char* kPairLinkRows =
-    "SELECT ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, "
-    "CASE WHEN p.Id IS NULL THEN m.Chr ELSE p.Chr END, CASE WHEN p.Id IS NULL THEN m.cMs ELSE p.cMs END, "
-    "CASE WHEN p.Id IS NULL THEN m.MatchSource ELSE p.MatchSource END "
-    "FROM ProfileToMatches LEFT OUTER JOIN Matches p ON p.RelativeId1 = min(?%1, ProfileToMatches.RelativeId) "
-    "AND p.RelativeId2 = max(?%1, ProfileToMatches.RelativeId) AND +p.Id = ProfileToMatches.MatchId "
-    "LEFT OUTER JOIN Matches m ON m.Id = CASE WHEN p.Id IS NULL THEN ProfileToMatches.MatchId END "
-    "WHERE ProfileToMatches.RelativeId ";
 
 // Well below the engine's 999 bound values per statement.
 constexpr int kBatchGroup = 500;
@@ -231,11 +219,10 @@ class LinkStatements {
     while (kGroupSizes[at] != size) ++at;
     Statement& st = statements_[at][oneProfile ? 1 : 0];
     if (!st.IsValid()) {
-      QString marks = QStringLiteral("?1");
-      for (int i = 2; i <= size; ++i) marks += QStringLiteral(",?%1").arg(i);
-      st = db.Prepare((oneProfile ? QString::fromLatin1(kPairLinkRows).arg(size + 2) : QLatin1String(kLinkRows)) +
-                      QStringLiteral("IN (") + marks + ')' +
-                      (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?%1").arg(size + 1) : QString()) +
+      QString marks = QStringLiteral("?");
+      for (int i = 1; i < size; ++i) marks += QStringLiteral(",?");
+      st = db.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' +
+                      (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?") : QString()) +
                       QLatin1String(kLinkOrder));
     }
     return st;
@@ -308,10 +295,7 @@ class GroupTotals {
   bool Read(Statement& st, const qint64* ids, int n, int size, std::optional<qint64> profile) {
     st.Reset();
     for (int i = 0; i < size; ++i) st.Bind(i + 1, ids[std::min(i, n - 1)]);
-    if (profile) {
-      st.Bind(size + 1, *profile);
-      st.Bind(size + 2, ownRelative_.value(*profile, -1));
-    }
+    if (profile) st.Bind(size + 1, *profile);
     group_.clear();
     ProfileTotals t;
     while (st.Next()) {

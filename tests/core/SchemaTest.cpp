@@ -72,7 +72,7 @@ const QStringList kTables{"AssociatedGroups",
 const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",
                            "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex", "relmsIndex",
                            "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover", "StatusIndex",
-                           "RelCover",     "overlapCover", "r1Index",      "r2Index",    "pairCover",  "PtRMCover",
+                           "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",   "PtMIndex",
                            "RtMIndex",     "MapCover",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
                            "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",  "SegGrpIdx",
                            "GroupLinkIdx", "PseudoRelIdx", "GACover",      "AhnRootIdx"};
@@ -243,12 +243,10 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       "create table Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, Chr INTEGER, "
       "  StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, DateAdded TEXT, PRIMARY KEY (Id) );"
       "create index overlapIndex on Matches (Chr, StartPoint, EndPoint);"
-      "create index icwIndex on Matches (RelativeId1, RelativeId2);"
       "create table ProfileToMatches ( Id INTEGER, ProfileId INTEGER, MatchId INTEGER, RelativeId INTEGER, "
       "  Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, PRIMARY KEY (Id) );"
       "create index M2MIndex on ProfileToMatches (MatchId);"
       "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed);"
-      "create index PtMIndex on ProfileToMatches (ProfileId, RelativeId);"
       "create table ICWs ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, cMs Real, "
       "  NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, PRIMARY KEY (Id) );"
       "create index r1cMsICW on ICWs (RelativeId1, cMs);"
@@ -263,39 +261,14 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   ASSERT_TRUE(App().CreateDatabaseTables());
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
   const QStringList indexes = Names("index");
-  for (const char* gone :
-       {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex", "icwIndex", "PtMIndex"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained :
-       {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover", "GroupLinkIdx",
-        "PseudoRelIdx", "GACover", "MapCover", "AhnRootIdx", "pairCover", "PtRMCover"})
+  for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
+                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover", "AhnRootIdx"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
 
-  // An import's reads of a pair's stored segments and of a pair's links
-  // fetch no table row of their own and sort nothing.
-  for (const auto& [read, index] :
-       {std::pair{"SELECT Id, Chr, StartPoint, EndPoint, cMs, SNPs, MatchSource, typeof(Chr) IN ('integer', 'real') "
-                  "FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id",
-                  "COVERING INDEX pairCover (RelativeId1=? AND RelativeId2=?)"},
-        {"SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and "
-         "RelativeId2 = ? and +Chr = ? and StartPoint < ? and EndPoint > ?",
-         "COVERING INDEX pairCover (RelativeId1=? AND RelativeId2=?)"},
-        {"SELECT ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, Matches.Chr, Matches.cMs FROM "
-         "ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id WHERE "
-         "ProfileToMatches.RelativeId IN (?, ?) AND ProfileToMatches.ProfileId = ? ORDER BY "
-         "ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, ProfileToMatches.Id",
-         "COVERING INDEX PtRMCover (ProfileId=? AND RelativeId=?)"},
-        {"SELECT l.RelativeId, p.Chr, p.cMs, m.cMs FROM ProfileToMatches l LEFT OUTER JOIN Matches p ON "
-         "p.RelativeId1 = min(?3, l.RelativeId) AND p.RelativeId2 = max(?3, l.RelativeId) AND +p.Id = l.MatchId "
-         "LEFT OUTER JOIN Matches m ON m.Id = CASE WHEN p.Id IS NULL THEN l.MatchId END WHERE l.RelativeId IN "
-         "(?1) AND l.ProfileId = ?2 ORDER BY l.RelativeId, l.ProfileId, l.Id",
-         "COVERING INDEX pairCover (RelativeId1=? AND RelativeId2=?)"}}) {
-    const QString plan = Plan(read);
-    EXPECT_TRUE(plan.contains(index)) << plan.toStdString();
-    EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
-  }
   // The Chromosome Browser's read of a chromosome fetches no table row,
   // and seeks each link among the profile's own.
   const QString browser = Plan(

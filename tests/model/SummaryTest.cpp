@@ -239,8 +239,6 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   SegmentLink(profile2, 424242, odd);
   SegmentLink(profile + 1000, Segment(own, odd, 2, 1, 10, 8, 1), odd);
   Db()->Execute("PRAGMA foreign_keys = ON");
-  // A link to a segment of another pair than its profile's.
-  SegmentLink(profile, Segment(own2, odd, 4, 1, 10, 5.5, 3), odd);
   ids.push_back(odd);
   // One profile's own relative seen by the other profile.
   linked(profile2, own2, own, 9, 13, 4);
@@ -288,17 +286,6 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
     EXPECT_EQ(IcwRows(*Db()), perRelative);
     ASSERT_TRUE(Db()->Rollback());
   }
-  // An import's form, a profile's pairs at a time, adds the new pairs in
-  // another order: the same rows but for their ids.
-  const auto byPair = [](QStringList rows) {
-    for (QString& row : rows) row = row.section('|', 1);
-    rows.sort();
-    return rows;
-  };
-  ASSERT_TRUE(Db()->Begin());
-  ICWMethods::SummarizeSharedCMSPairs(pairs);
-  EXPECT_EQ(byPair(IcwRows(*Db())), byPair(perRelative));
-  ASSERT_TRUE(Db()->Rollback());
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
   EXPECT_EQ(Db()->TransactionDepth(), 0);
   const QStringList batch = IcwRows(*Db());

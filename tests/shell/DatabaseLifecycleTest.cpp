@@ -1127,9 +1127,9 @@ class BuildHold {
 };
 
 // (The project's few links to profiles have their covering index at once.)
-const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",  "PtMCover",     "r1cMsCover",   "r2cMsCover",
-                                        "StatusIndex",  "RelCover",  "GroupLinkIdx", "PseudoRelIdx", "GACover",
-                                        "MapCover",     "pairCover", "PtRMCover"};
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",    "PtMCover", "r1cMsCover",
+                                        "r2cMsCover",   "StatusIndex", "RelCover", "GroupLinkIdx",
+                                        "PseudoRelIdx", "GACover",     "MapCover"};
 
 QStringList IndexesIn(Database& db) {
   QStringList out;
@@ -1186,9 +1186,7 @@ class OlderFileTest : public DatabaseLifecycleTest {
                   "create index M2MIndex on ProfileToMatches (MatchId); "
                   "create index r1cMsICW on ICWs (RelativeId1, cMs); create index r2cMsICW on ICWs (RelativeId2, cMs); "
                   "create index GAIndex on Ahnentafels (GroupName); "
-                  "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed); "
-                  "create index icwIndex on Matches (RelativeId1, RelativeId2); "
-                  "create index PtMIndex on ProfileToMatches (ProfileId, RelativeId); PRAGMA user_version = 0"));
+                  "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed); PRAGMA user_version = 0"));
     return path;
   }
 };
@@ -1215,8 +1213,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   BuildHold hold(11);
   messages->shown.clear();
   StartOn(path);
-  // and the drops of the eight narrow indexes they replace
-  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 8);
+  // and the drops of the six narrow indexes they replace
+  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 6);
   EXPECT_TRUE(app.IndexBuildRunning());
   EXPECT_EQ(hooks.status, "Updating older.db for this version…");
   EXPECT_TRUE(app.ImportLocked());
@@ -1236,8 +1234,6 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_FALSE(during.contains("overlapCover"));
   EXPECT_TRUE(during.contains("MapIndex"));
   EXPECT_FALSE(during.contains("MapCover"));
-  EXPECT_TRUE(during.contains("icwIndex"));
-  EXPECT_FALSE(during.contains("pairCover"));
   EXPECT_EQ(SchemaMarkOf(*Db()), 0);
   EXPECT_EQ(ChromosomeRows(*Db()), expected);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
@@ -1259,8 +1255,7 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(Db()->JournalMode(), "truncate");
   const QStringList after = IndexesIn(*Db());
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
-  for (const char* gone :
-       {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex", "icwIndex", "PtMIndex"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(after.contains(gone)) << gone;
   EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
   EXPECT_EQ(ChromosomeRows(*Db()), expected);
@@ -1318,29 +1313,6 @@ TEST_F(OlderFileTest, TheBuildsEndLeavesWalModeBesideTheWindow) {
   ASSERT_EQ(threads.size(), 1u);
   EXPECT_NE(threads[0], std::this_thread::get_id());
   EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
-}
-
-// A file the last version left whole (its mark one below this one's) gets
-// this version's indexes beside the window too, not inside the open.
-TEST_F(OlderFileTest, AFileOfTheLastVersionGetsThePairCoversBesideTheWindow) {
-  Application& app = App();
-  const QString path = MakeOlder("last.db");
-  {
-    Database d;
-    ASSERT_TRUE(d.Open(path, app.eKey));
-    ASSERT_TRUE(d.Execute(QString("PRAGMA user_version = %1").arg(Application::kSchemaMark - 1)));
-  }
-  StartOn(path);
-  EXPECT_TRUE(app.IndexBuildRunning());
-  EXPECT_TRUE(app.PendingIndexes().join('|').contains(" pairCover "));
-  EXPECT_TRUE(app.PendingIndexes().join('|').contains(" PtRMCover "));
-  EXPECT_TRUE(IndexesIn(*Db()).contains("icwIndex"));
-  WaitForIndexBuild();
-  const QStringList after = IndexesIn(*Db());
-  EXPECT_TRUE(after.contains("pairCover") && after.contains("PtRMCover")) << after.join(',').toStdString();
-  EXPECT_FALSE(after.contains("icwIndex") || after.contains("PtMIndex")) << after.join(',').toStdString();
-  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
-  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 // Closing the window in the middle of the build cuts the index under way
