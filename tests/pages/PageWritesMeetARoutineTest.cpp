@@ -272,6 +272,30 @@ TEST_F(PageWritesMeetARoutineTest, TheNotesSaveWaitsForTheWorkHoldingTheProject)
   for (const QString& said : messages->Texts()) EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive));
 }
 
+// The program closed while a routine holds the project and the notes keep
+// text they could not write: the routine stops first, and the text is
+// stored after it, before the program ends.
+TEST_F(PageWritesMeetARoutineTest, AClosingProgramStoresTheNotesKeptDuringARoutine) {
+  ShowMary(0);
+  NotesContainer* notes = page->RelativeResearch;
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
+  notes->MyNotes->setPlainText(QStringLiteral("typed before the close"));
+  notes->NoteChanged = true;
+  notes->SaveNotes();
+  messages->yesNoAnswers = {true, true, true};
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Closed(); }));
+  EXPECT_FALSE(App().MaintenanceRunning());
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT count(*) FROM RelativeNotes WHERE RelativeId = ? AND "
+                                             "ResearchNotes = 'typed before the close'"),
+                              {mary});
+  EXPECT_EQ(rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1, 1);
+  App().isClosing = false;
+}
+
 // A check box of the preferences list is stored as it is clicked: refused,
 // it shows what is stored.
 TEST_F(PageWritesMeetARoutineTest, APreferencesCheckBox) {
