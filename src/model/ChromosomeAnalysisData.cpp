@@ -246,7 +246,7 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
                      "Matches.MatchSource FROM ProfileToMatches CROSS JOIN Matches ON ProfileToMatches.MatchId = "
                      "Matches.Id WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR "
                      "ProfileToMatches.isConfirmed < 0) AND Matches.Chr = ? AND Matches.StartPoint < ? AND "
-                     "Matches.EndPoint > ?"),
+                     "Matches.EndPoint > ? ORDER BY ProfileToMatches.isConfirmed, ProfileToMatches.Id"),
       {profileId, chr, MatchMethods::ToTenth(end), MatchMethods::ToTenth(start)});
   if (!rs) return out;
   struct Seg {
