@@ -97,7 +97,8 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
     QString group, name;
   } father, mother;
   RowSetPtr rs =
-      GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3)"),
+      GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3) "
+                             "Order By Seq, Id"),
               {ownRelativeId});
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -128,7 +129,9 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
 
 std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, double start, double end) {
   std::vector<Row> out;
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ?"), {profileId, chr});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ? Order By StartPoint, EndPoint, Id"),
+              {profileId, chr});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Confirmed")).BooleanValue()) continue;

@@ -10,10 +10,12 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "core/ProfileSelection.h"
 #include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/AhnentafelRows.h"
+#include "model/MapSegment.h"
 #include "model/MatchMethods.h"
 #include "model/NotesMethods.h"
 #include "model/ProfilePageData.h"
@@ -94,6 +96,20 @@ std::vector<TiedCase> Cases() {
        "DROP INDEX RtMIndex; CREATE INDEX tie ON ProfileToMatches (RelativeId, ProfileId DESC)",
        [] { return Ids(MatchMethods::ToMatches(5), QStringLiteral("ProfileId")); },
        {"1", "2"}},
+      {"the segment map",
+       {"INSERT INTO Segments (Id, ProfileId, Side, Chr, StartPoint, EndPoint, GroupName) VALUES (62, 1, 'P', 1, 5, "
+        "9, 'Doe')",
+        "INSERT INTO Segments (Id, ProfileId, Side, Chr, StartPoint, EndPoint, GroupName) VALUES (61, 1, 'p', 1, 5, "
+        "9, 'Doe')"},
+       "DROP INDEX ChrSegIdx; DROP INDEX SegGrpIdx; CREATE INDEX tie ON Segments (ProfileId, Id DESC)",
+       [] {
+         auto profile = std::make_shared<Profile>();
+         profile->Id = 1;
+         QStringList out;
+         for (qint64 id : MatchMethods::SelectMapSegments(profile, 0, false)) out << QString::number(id);
+         return out;
+       },
+       {"61", "62"}},
       {"sources",
        {"INSERT INTO Sources (Id, SourceCode, SourceName) VALUES (92, 90, 'Same')",
         "INSERT INTO Sources (Id, SourceCode, SourceName) VALUES (91, 91, 'Same')"},
