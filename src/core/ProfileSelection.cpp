@@ -9,7 +9,7 @@ namespace ProfileSelection {
 std::vector<ProfileEntry> ProfileNames(QString* error) {
   std::vector<ProfileEntry> out;
   if (!OpenDb()) return out;
-  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder, Id"));
   if (!rs) {
     if (error) *error = Db()->ErrorMessage();
     return out;

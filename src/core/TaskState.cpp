@@ -37,8 +37,10 @@ bool TaskList::Contains(const TaskState* task) const {
   return std::find(tasks_.begin(), tasks_.end(), task) != tasks_.end();
 }
 
-bool TaskList::ProjectHeld() const {
-  return holds_ > 0 || std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState* t) { return t->HoldsProject(); });
+bool TaskList::ProjectHeld() const { return holds_ > 0 || TaskHoldsProject(); }
+
+bool TaskList::TaskHoldsProject() const {
+  return std::any_of(tasks_.begin(), tasks_.end(), [](const TaskState* t) { return t->HoldsProject(); });
 }
 
 void TaskList::RequestAbortAll() {

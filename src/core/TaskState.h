@@ -51,6 +51,8 @@ class TaskList {
   bool Contains(const TaskState* task) const;
   // A task's work holds the project, or a Hold lives.
   bool ProjectHeld() const;
+  // A task's work (an import's, a routine's) holds the project.
+  bool TaskHoldsProject() const;
   // Closing the window asks every task under way to stop.
   void RequestAbortAll();
   // Whose report a database error met now is: the task whose slice runs,

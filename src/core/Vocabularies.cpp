@@ -47,7 +47,7 @@ bool ReadFailed(const Application& app) { return !OpenDb() || Db()->LastFailed()
 // Reads the status rows into App().StatusCodes; false when there was none.
 bool LoadStatusNames(Application& app) {
   app.StatusCodes.clear();
-  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode DESC"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode DESC, Id"));
   if (!rs) return false;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
@@ -155,7 +155,7 @@ void Application::SetupStatusCodes() {
 // ----------------------------------------------------------------- sources
 
 void Application::SetupSources() {
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceCode, Id"));
   SourceList.clear();
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())

@@ -162,7 +162,7 @@ Rows LoadRows(LoadContext& ctx) {
   Rows rows;
   RowSetPtr rs = GetData(
       QStringLiteral("Select Id, Seq, Name, StdSurname, BirthYear, BirthPlace, DeathYear, DeathPlace, GroupName, "
-                     "isBold from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+                     "isBold from Ahnentafels where RelativeId = ? Order By RelativeId, Seq, Id"),
       {ctx.relativeId});
   if (!rs) return rows;
   rows.reserve(rs->RowCount());

@@ -97,7 +97,8 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
     QString group, name;
   } father, mother;
   RowSetPtr rs =
-      GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3)"),
+      GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3) "
+                             "Order By Seq, Id"),
               {ownRelativeId});
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -128,7 +129,9 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
 
 std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, double start, double end) {
   std::vector<Row> out;
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ?"), {profileId, chr});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ? Order By StartPoint, EndPoint, Id"),
+              {profileId, chr});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Confirmed")).BooleanValue()) continue;
@@ -246,7 +249,7 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
                      "Matches.MatchSource FROM ProfileToMatches CROSS JOIN Matches ON ProfileToMatches.MatchId = "
                      "Matches.Id WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR "
                      "ProfileToMatches.isConfirmed < 0) AND Matches.Chr = ? AND Matches.StartPoint < ? AND "
-                     "Matches.EndPoint > ?"),
+                     "Matches.EndPoint > ? ORDER BY ProfileToMatches.isConfirmed, ProfileToMatches.Id"),
       {profileId, chr, MatchMethods::ToTenth(end), MatchMethods::ToTenth(start)});
   if (!rs) return out;
   struct Seg {

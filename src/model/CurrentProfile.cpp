@@ -11,7 +11,8 @@ namespace CurrentProfile {
 AncestorTables BuildTables(qint64 relativeId) {
   AncestorTables t;
   if (relativeId < 0) return t;
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By Seq, Id"), {relativeId});
   if (!rs) return t;
   // One Locations lookup per distinct key, however many entries share it;
   // places are keyed as the stored regions are.

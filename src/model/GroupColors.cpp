@@ -391,7 +391,7 @@ void ResetGrpColors(const std::shared_ptr<Profile>& current) {
   ClearGroupColorCache();
   dbExecute(QStringLiteral("Delete from GroupColors"));
   if (!current || !OpenDb()) return;
-  RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
+  RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq, Id"),
                          {current->RelativeId});
   if (!rs) return;
   // One transaction keeps the many small writes fast.

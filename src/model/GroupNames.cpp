@@ -106,8 +106,9 @@ QString GetParentalData(qint64 relativeId, qint64 seq) {
 void FixPrivateSurnames(qint64 relativeId) {
   // Only a name of seven characters can read "private"; the test itself
   // stays here, where letter case follows Unicode.
-  RowSetPtr rs = GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and length(Name) = 7 Order By Seq"), {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and length(Name) = 7 Order By Seq, Id"),
+              {relativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Name")).StringValue().toLower() != QLatin1String("private")) continue;
@@ -387,7 +388,7 @@ bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId
   if (!OpenDb()) return false;
 
   RowSetPtr rs = GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
-                                        "Order By RelativeId, Seq"),
+                                        "Order By RelativeId, Seq, Id"),
                          {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
@@ -546,7 +547,7 @@ bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relati
   app.LoadMySurnames();
   if (!OpenDb()) return true;
   RowSetPtr rs =
-      GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+      GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq, Id"),
               {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);

@@ -26,8 +26,8 @@ QStringList SortedDistinct(QStringList names) {
 }  // namespace
 
 std::optional<ProviderMenu> BuildProvider(const QString& provider, const QString& errorContext) {
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates where Provider = ? Order By DataSource, Description"),
-                         {provider});
+  RowSetPtr rs = GetData(
+      QStringLiteral("Select * from Templates where Provider = ? Order By DataSource, Description, Id"), {provider});
   if (!rs) return std::nullopt;
   ProviderMenu menu;
   menu.Provider = provider;
@@ -56,7 +56,7 @@ std::optional<ProviderMenu> BuildProvider(const QString& provider, const QString
 }
 
 std::optional<std::vector<ProviderMenu>> Build(const QString& errorContext) {
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates Order By Provider"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates Order By Provider, Id"));
   if (!rs) return std::nullopt;
   QStringList providers;
   for (int r = 0; r < rs->RowCount(); ++r) providers << rs->At(r, QStringLiteral("Provider")).StringValue();

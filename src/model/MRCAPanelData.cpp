@@ -68,7 +68,8 @@ std::vector<SegmentRow> LoadSegmentRows(qint64 relativeId, bool* failed) {
       GetData(QStringLiteral("Select L.MatchId, L.ProfileId, L.Side, L.GroupName, L.isConfirmed, L.isHidden, M.Chr, "
                              "M.StartPoint, M.EndPoint, M.cMs, M.MatchSource, M.SNPs, P.ProfileInitials, P.Name "
                              "from ProfileToMatches L Left Outer Join Matches M on L.MatchId = M.Id "
-                             "Left Outer Join Profiles P on P.Id = L.ProfileId where L.RelativeId = ? and M.Chr > 0"),
+                             "Left Outer Join Profiles P on P.Id = L.ProfileId where L.RelativeId = ? and M.Chr > 0 "
+                             "Order By L.Id"),
               {relativeId});
   if (!rs) {
     if (failed) *failed = Db()->LastFailed();
@@ -132,7 +133,7 @@ bool SideFilterShows(const SideFilter& f, const QString& side, bool isMRCA) {
 std::vector<AncestorRow> LoadAncestorRows(qint64 ownRelativeId) {
   std::vector<AncestorRow> rows;
   RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Seq, Surname, Name, BirthYear, GroupName FROM Ahnentafels "
-                                        "Where RelativeId = ? Order By StdSurname, Name"),
+                                        "Where RelativeId = ? Order By StdSurname, Name, Id"),
                          {ownRelativeId});
   if (!rs) return rows;
   for (int i = 0; i < rs->RowCount(); ++i) {

@@ -344,10 +344,13 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
                           rs->At(i, 3).DoubleValue(), rs->At(i, 4).DoubleValue(), group),
         rs->At(i, 0).IntegerValue());
   }
-  std::stable_sort(
-      keyed.begin(), keyed.end(),
-      // Letter case ignored: a block stored with side "m" is still maternal.
-      [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   // Letter case ignored: a block stored with side "m" is still maternal.
+                   // Equal keys go by id, not by the order the plan read them in.
+                   [](const auto& a, const auto& b) {
+                     const int c = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+                     return c < 0 || (c == 0 && a.second < b.second);
+                   });
   for (const auto& k : keyed) out.push_back(k.second);
   return out;
 }
@@ -370,8 +373,8 @@ QStringList SideGroups(qint64 profileId, const QString& side) {
 
 std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group) {
   std::vector<GroupBlock> blocks;
-  RowSetPtr rs =
-      GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ? ORDER BY Id"),
+                         {profileId, group});
   if (!rs) return blocks;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     blocks.push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("Side")).StringValue(),

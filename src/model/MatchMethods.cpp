@@ -9,7 +9,7 @@ namespace MatchMethods {
 RowSetPtr ToMatches(qint64 relativeId) {
   return GetData(
       QStringLiteral("Select * from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId=Matches.Id "
-                     "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint"),
+                     "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint, ProfileToMatches.Id"),
       {relativeId});
 }
 

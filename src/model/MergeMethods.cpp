@@ -49,7 +49,7 @@ bool IsValueField(const QString& name) {
 bool MoveNotes(qint64 from, qint64 to, const QString& fromName) {
   Database& db = *Db();
   RowSetPtr notes = db.Select(QStringLiteral("Select Id, ResearchNotes from RelativeNotes where RelativeId = ? "
-                                             "Order By DateCreated DESC, DateUpdated DESC"),
+                                             "Order By DateCreated DESC, DateUpdated DESC, Id DESC"),
                               {from});
   if (!notes) return false;
   const QString header =
@@ -402,7 +402,7 @@ bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
 QString GetRelativeNote(qint64 relativeId) {
   RowSetPtr rs = GetData(QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
                                         "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', "
-                                        "DateCreated DESC, DateUpdated DESC Limit 1"),
+                                        "DateCreated DESC, DateUpdated DESC, Id Limit 1"),
                          {relativeId});
   return rs ? rs->ColumnAt(0).StringValue() : QString();
 }
@@ -416,11 +416,11 @@ QString GetRelativeValue(qint64 relativeId, const QString& fieldName) {
 }
 
 QString FormatMatchString(qint64 relativeId) {
-  RowSetPtr rs =
-      GetData(QStringLiteral("Select ProfileToMatches.ProfileId, Chr, StartPoint, EndPoint, cMs, Side, GroupName "
-                             "from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
-                             "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint"),
-              {relativeId});
+  RowSetPtr rs = GetData(
+      QStringLiteral("Select ProfileToMatches.ProfileId, Chr, StartPoint, EndPoint, cMs, Side, GroupName "
+                     "from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
+                     "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint, ProfileToMatches.Id"),
+      {relativeId});
   if (!rs) return QString();
   // The initials once per listing, not once per line.
   QHash<qint64, QString> initials;

@@ -29,9 +29,10 @@ std::optional<qint64> PageCount(qint64 relativeId) {
 }
 
 qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
-  RowSetPtr rs = GetData(
-      QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
-      {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated, Id"),
+              {relativeId});
   for (int i = rs ? rs->RowCount() - 1 : -1; i >= 0; --i)
     if (!rs->At(i, 0).StringValue().trimmed().isEmpty()) return i + 1;
   return pageCount;
@@ -39,7 +40,7 @@ qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
 
 std::optional<NotePage> PageAt(qint64 relativeId, qint64 page) {
   RowSetPtr notes =
-      GetData(QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
+      GetData(QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated, Id"),
               {relativeId});
   if (!notes) return std::nullopt;
   // A strip built before the pages changed may name a page that is gone.

@@ -22,7 +22,7 @@ QVariant OwnRelative(qint64 relativeId) { return relativeId >= 0 ? QVariant(rela
 
 std::optional<std::vector<ProfileEntry>> ProfileList() {
   if (!OpenDb()) return std::nullopt;
-  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder"));
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder, Id"));
   if (!rs && Db()->LastFailed()) return std::nullopt;
   std::vector<ProfileEntry> out;
   if (rs) {
@@ -213,8 +213,9 @@ qint64 CreateProfileRelative(const std::shared_ptr<Profile>& current, const QStr
 std::vector<ImportEntry> ImportHistory(qint64 profileId) {
   std::vector<ImportEntry> out;
   if (!OpenDb()) return out;
-  RowSetPtr rs = GetData(
-      QStringLiteral("Select * from ImportList where ProfileId = ? Order By ProfileId, ImportDate DESC"), {profileId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from ImportList where ProfileId = ? Order By ProfileId, ImportDate DESC, Id"),
+              {profileId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     out.push_back(

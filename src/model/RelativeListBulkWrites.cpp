@@ -426,7 +426,7 @@ std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& i
           *db,
           QStringLiteral("SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = "
                          "x.Id WHERE m.ProfileId = ? AND m.RelativeId IN ") +
-              kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint"),
+              kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint, m.Id"),
           {profileId}, [&](const Statement& st) { sides[st.Int(0)] << st.Text(1); });
   if (!read) {
     Report(*db);

@@ -243,7 +243,7 @@ bool WriteStatus(qint64 relativeId, std::optional<qint64> code, const QString& d
 
 std::vector<StatusRow> StatusRows() {
   std::vector<StatusRow> out;
-  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusName, Id"));
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     out.push_back({rs->Column(QStringLiteral("StatusName")).StringValue(),

@@ -127,7 +127,7 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
 }
 
 std::optional<QStringList> SourcesRestoreRemoves() {
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName, Id"));
   if (!rs) {
     if (ReadFailed()) return std::nullopt;
     return QStringList();
@@ -147,7 +147,7 @@ std::optional<QStringList> SourcesRestoreRemoves() {
 bool RestoreDefaults() {
   Application& app = App();
   if (!OpenDb()) return false;
-  RowSetPtr before = GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
+  RowSetPtr before = GetData(QStringLiteral("Select * from Sources Order By SourceCode, Id"));
   if (!before && ReadFailed()) return false;
 
   // Sources the user added that records still use stay, exactly as stored.
@@ -222,7 +222,7 @@ bool WriteColumn(qint64 id, const QString& column, const QVariant& value, const 
 }  // namespace
 
 std::optional<std::vector<SourceRow>> ListedSources() {
-  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName, Id"));
   if (!rs) return std::nullopt;
   std::vector<SourceRow> rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {

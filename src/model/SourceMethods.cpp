@@ -68,7 +68,7 @@ bool NoSegmentData(int code) {
 std::optional<std::vector<std::shared_ptr<Sources>>> GetSources() {
   std::vector<std::shared_ptr<Sources>> list;
   if (!OpenDb()) return list;
-  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Sources Order By SourceName, Id"));
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("GetSources"), Db()->LastError(), false);
     return std::nullopt;

@@ -24,7 +24,7 @@ bool UpdateStatus(qint64 code, const QString& sql, const QVariant& value, const 
 
 std::vector<StatusRow> ToStatusRows() {
   std::vector<StatusRow> rows;
-  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode, Id"));
   if (!rs) return rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows.push_back({rs->Column(QStringLiteral("StatusCode")).IntegerValue(),

@@ -27,6 +27,7 @@
 #include "shell/WindowFit.h"
 #include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   plain("UtilitiesManageSurnames", &MainFrame::_UtilitiesManageSurnames_Action);
 }
 
-bool MainFrame::Locked() const { return App().ImportLocked(); }
+// The import lock is a task's: work beside the window (an older file's
+// update, the check after an unclean end) holds the project too, but pages
+// and help open meanwhile, as from the page list; what would write says why.
+bool MainFrame::Locked() const { return App().Tasks().TaskHoldsProject(); }
 
 // ---- Edit: the standard editing items are the focused control's own.
 
@@ -316,6 +320,8 @@ bool MainFrame::_ChromosomeAnalysis_Action(int) {
 
 bool MainFrame::_UtilitiesLoadGedcom_Action() {
   if (Locked()) return false;
+  // The tree is stored as it loads: not while other work holds the project.
+  if (App().RefuseWhileBesideWork() || ui::TaskStatus::RefuseWhileHeld()) return false;
   if (!CurrentProfile() || CurrentProfile()->Id < 0) {
     Utilities::ShowMsg(window_, QStringLiteral("Select Profile 1st"));
     return false;

@@ -6,13 +6,16 @@
 #include <QTimer>
 
 #include "LinksPanelTest.h"
+#include "core/App.h"
 #include "core/ProjectDatabase.h"
+#include "core/TaskState.h"
 #include "model/SearchMethods.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/search/AdvanceSearch.h"
 #include "pages/search/ReplaceAllFound.h"
 #include "pages/search/SearchRelatives.h"
 #include "pages/search/SearchWindows.h"
+#include "shell/LoanBeside.h"
 
 namespace {
 
@@ -169,6 +172,55 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   EXPECT_EQ(note(b), "Rose line");
   EXPECT_EQ(frame->SearchIds(), (Ids{a, b}));
   EXPECT_EQ(Listed(), (Ids{a, b}));
+}
+
+// Replace All while work beside the window holds the project is refused in
+// plain words before its question, the window left open; while a statement
+// beside the window holds the connection, it is carried out once the
+// connection is back.
+TEST_F(SearchWindowsTest, CtrlRsReplaceMeetsAHoldAndALoan) {
+  const qint64 a = Linked("Ann");
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId = ?", {a});
+  frame->SetSearchIds({a});
+  auto note = [&] { return Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {a}); };
+  auto fill = [](ReplaceAllFound* w) {
+    w->btnSearchType->setCurrentText("MRCA Note");
+    w->SearchText->setText("ross");
+    w->ReplaceText->setText("Rose");
+  };
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
+                              [&](ReplaceAllFound* w) {
+                                fill(w);
+                                TaskList::Hold hold;
+                                messages->shown.clear();
+                                messages->yesNoAnswers = {true};
+                                w->btnSearch_MouseUp();
+                                EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, "
+                                                                         "try again when it finishes"})
+                                    << messages->Texts().join('|').toStdString();
+                                EXPECT_TRUE(w->isVisible());
+                              });
+  EXPECT_EQ(note(), "Ross line");
+
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
+                              [&](ReplaceAllFound* w) {
+                                fill(w);
+                                messages->shown.clear();
+                                messages->yesNoAnswers = {true};
+                                LoanBeside loan;
+                                loan.Lend();
+                                ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+                                w->btnSearch_MouseUp();
+                                loan.Release();
+                                EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+                              });
+  EXPECT_EQ(note(), "Rose line");
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.front().title, "Replace?");
+  for (const QString& said : messages->Texts()) {
+    EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+  }
 }
 
 TEST_F(SearchWindowsTest, AdvancedSearchShowsEveryLabelWhole) {

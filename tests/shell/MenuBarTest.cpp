@@ -7,7 +7,11 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "CurrentProfileSeam.h"
 #include "ShellFixture.h"
+#include "TestSupport.h"
+#include "core/Profile.h"
+#include "core/TaskState.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -170,33 +174,43 @@ TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
   EXPECT_EQ(frame->OptionsPage()->OptionTabs()->currentIndex(), 0);
 }
 
+// The import lock: an import's work holds the project while one lives.
+class ImportLock {
+ public:
+  ImportLock() { task_.HoldProject(); }
+
+ private:
+  TaskUnderWay task_{TaskKind::Import};
+};
+
+const char* const kGuarded[] = {"EditProfiles",
+                                "EditPreferencesMenu",
+                                "EditImportTemplates",
+                                "RelativeNotes",
+                                "RelativeAhnentafel",
+                                "RelativeFamilyComparison",
+                                "RelativeDNAComparison",
+                                "RelativeICWAnalysis",
+                                "RelativeMergeRelatives",
+                                "DisplayAncestors",
+                                "DisplayChromosomes",
+                                "DisplayRelativeList",
+                                "DisplaySegmentMap",
+                                "UtilitiesLoadGedcom",
+                                "UtilitiesManageSurnames",
+                                "UtilitiesCopyPasteWebData",
+                                "Help",
+                                "HelpQVXWebsite",
+                                "HelpUserGroup",
+                                "HelpUserGuide",
+                                "HelpVideoTutorials",
+                                "HelpCheckforNewRelease",
+                                "ImportMenu"};
+
 TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
   frame->SelectPage(Page::DataImport);
-  TaskList::Hold lock;
-  const char* guarded[] = {"EditProfiles",
-                           "EditPreferencesMenu",
-                           "EditImportTemplates",
-                           "RelativeNotes",
-                           "RelativeAhnentafel",
-                           "RelativeFamilyComparison",
-                           "RelativeDNAComparison",
-                           "RelativeICWAnalysis",
-                           "RelativeMergeRelatives",
-                           "DisplayAncestors",
-                           "DisplayChromosomes",
-                           "DisplayRelativeList",
-                           "DisplaySegmentMap",
-                           "UtilitiesLoadGedcom",
-                           "UtilitiesManageSurnames",
-                           "UtilitiesCopyPasteWebData",
-                           "Help",
-                           "HelpQVXWebsite",
-                           "HelpUserGroup",
-                           "HelpUserGuide",
-                           "HelpVideoTutorials",
-                           "HelpCheckforNewRelease",
-                           "ImportMenu"};
-  for (const char* name : guarded) {
+  ImportLock lock;
+  for (const char* name : kGuarded) {
     EXPECT_FALSE(frame->Registry().Dispatch(name, name == QLatin1String("UtilitiesCopyPasteWebData") ? 111 : 0))
         << name;
     EXPECT_EQ(frame->CurrentPage(), Page::DataImport) << name;
@@ -223,6 +237,34 @@ TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
   // The help icon works under the lock.
   frame->HelpPages_MouseUp();
   EXPECT_EQ(opened.size(), 1);
+}
+
+// Work beside the window (an older file's update, the check after an
+// unclean end) holds the project but is no import: the menu's pages and
+// help open meanwhile, as from the page list, and Load Gedcom, which stores
+// the tree it loads, is refused in plain words.
+TEST_F(ShellTest, WhileWorkBesideTheWindowHoldsTheProjectPagesOpenAndLoadGedcomSaysWhy) {
+  MessageRecorder messages;
+  int gedcom = 0;
+  MainFrame::Windows().GedcomImport = ClosingWindow(gedcom, true);
+  auto profile = std::make_shared<Profile>();
+  profile->Id = 1;
+  SetTestProfile(profile);
+  TaskList::Hold hold;
+  for (const char* name : kGuarded) {
+    if (name == QLatin1String("UtilitiesLoadGedcom")) continue;
+    frame->SelectPage(Page::DataImport);
+    EXPECT_TRUE(frame->Registry().Dispatch(name, name == QLatin1String("UtilitiesCopyPasteWebData") ? 111 : 0)) << name;
+  }
+  EXPECT_FALSE(opened.isEmpty());
+  frame->SelectPage(Page::DataImport);
+  EXPECT_TRUE(frame->Registry().Dispatch("EditProfiles", 0));
+  EXPECT_EQ(frame->CurrentPage(), Page::Profiles);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(frame->Registry().Dispatch("UtilitiesLoadGedcom", 0));
+  EXPECT_EQ(gedcom, 0);
+  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  SetTestProfile(nullptr);
 }
 
 TEST_F(ShellTest, ShortcutKeysSwitchPages) {
@@ -256,7 +298,7 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   // Under the lock a function key changes nothing; with the bar hidden for
   // an import, no shortcut reaches a command.
   {
-    TaskList::Hold lock;
+    ImportLock lock;
     QTest::keyClick(window.get(), Qt::Key_F8);
     EXPECT_EQ(frame->CurrentPage(), Page::CopyPaste);
   }

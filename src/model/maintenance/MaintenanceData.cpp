@@ -14,7 +14,7 @@ RowSetPtr SegmentSet(qint64 relativeId) {
   return GetData(
       QStringLiteral(
           "SELECT p.ProfileId, m.Chr, m.StartPoint, m.EndPoint FROM ProfileToMatches p JOIN Matches m "
-          "ON m.Id = p.MatchId WHERE p.RelativeId = ? AND m.Chr > 0 ORDER BY m.Chr, m.StartPoint, m.EndPoint"),
+          "ON m.Id = p.MatchId WHERE p.RelativeId = ? AND m.Chr > 0 ORDER BY m.Chr, m.StartPoint, m.EndPoint, p.Id"),
       {relativeId});
 }
 

@@ -13,6 +13,7 @@
 #include "ui/Form.h"
 #include "ui/Look.h"
 #include "ui/PageHost.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ void ReplaceAllFound::SearchForIt() {
     Utilities::ShowMsg(this, QStringLiteral("Cannot search for blank text"), QString());
     return;
   }
-  if (App().RefuseWhenReadOnly()) return;
+  // Before the question: refused while other work holds the project, and
+  // asked again once a statement beside the window gives the connection back.
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { SearchForIt(); })) return;
   const QString row = btnSearchType->currentText();
   const QString question = QStringLiteral("Do you want to replace ALL occurances of the characters '") + find +
                            QStringLiteral("'  in ") + row + QStringLiteral(" with '") + ReplaceText->text() +
