@@ -581,10 +581,12 @@ std::vector<SyntheticSegment> SyntheticImportBatch(Database& db, const Synthetic
   Rng r(seed);
   std::vector<SyntheticSegment> out;
   out.reserve(static_cast<size_t>(count));
-  // Stored profile segments to re-report.
+  // Stored profile segments to re-report. The seeded picks index this list,
+  // so its order is fixed: an index covering these columns would otherwise
+  // hand them over in its own order and change the file.
   std::vector<SyntheticSegment> stored;
   if (RowSetPtr rs = db.Select(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
-                                              "MatchSource FROM Matches WHERE Id % 7 = 0 LIMIT ?"),
+                                              "MatchSource FROM Matches WHERE Id % 7 = 0 ORDER BY Id LIMIT ?"),
                                {count})) {
     for (int i = 0; i < rs->RowCount(); ++i)
       stored.push_back({rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(),

@@ -17,10 +17,12 @@ namespace {
 
 // "+Chr" keeps the planner on the pair's index: a file without planner
 // statistics would otherwise search the position index by chromosome and start,
-// walking about half of that chromosome's segments for every line.
+// walking about half of that chromosome's segments for every line. The first
+// row is the one widened, so it is the lowest id whichever index serves the
+// pair (the pair's index gives that order, and no sort is added).
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
-    "and +Chr = ? and StartPoint < ? and EndPoint > ?";
+    "and +Chr = ? and StartPoint < ? and EndPoint > ? ORDER BY Id";
 // Every stored segment of a pair, in the order the overlap query meets them.
 // "usable" is false when a row holds a chromosome or position that is no
 // number: those compare as the query compares them only in SQL.

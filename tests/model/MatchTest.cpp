@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <tuple>
 
 #include "SegmentFixture.h"
 #include "core/ProjectDatabase.h"
@@ -211,6 +212,42 @@ TEST_F(MatchTest, MergeWidensTheFirstOverlappingRowOnly) {
   EXPECT_DOUBLE_EQ(other->ColumnAt(0).DoubleValue(), 14.0);
   EXPECT_EQ(Rows("Matches"), 2);
 }
+
+// Whether the pair's rows are kept between lines or read per line, and
+// whichever index serves the pair (here one that returns them by start), the
+// row widened is the first one stored.
+class MergeFirstRow : public MatchTest, public ::testing::WithParamInterface<std::tuple<bool, const char*>> {
+ protected:
+  void TearDown() override {
+    SegmentWriter::ReusePairRows = true;
+    MatchTest::TearDown();
+  }
+};
+
+TEST_P(MergeFirstRow, IsTheLowestIdWhicheverIndexServesThePair) {
+  const auto [reuse, index] = GetParam();
+  SegmentWriter::ReusePairRows = reuse;
+  if (*index) ASSERT_TRUE(Db()->Execute(QString::fromLatin1(index)));
+  const qint64 a = Relative("A"), b = Relative("B");
+  const qint64 first = Segment(a, b, 3, 14, 30, 3);
+  const qint64 later = Segment(a, b, 3, 10, 20, 8);
+  Match m = Seg(a, b, 3, 12, 16, 12);
+  ASSERT_TRUE(m.MatchMerged(false));
+  EXPECT_EQ(m.Id, first);
+  auto rs = Db()->Select("SELECT Id, StartPoint, cMs FROM Matches ORDER BY Id");
+  ASSERT_EQ(rs->RowCount(), 2);
+  EXPECT_DOUBLE_EQ(rs->At(0, 1).DoubleValue(), 12.0);
+  EXPECT_DOUBLE_EQ(rs->At(0, 2).DoubleValue(), 12.0);
+  EXPECT_EQ(rs->At(1, 0).IntegerValue(), later);
+  EXPECT_DOUBLE_EQ(rs->At(1, 1).DoubleValue(), 10.0);
+  EXPECT_DOUBLE_EQ(rs->At(1, 2).DoubleValue(), 8.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MergeFirstRow,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values("", "CREATE INDEX pairByStart ON Matches (RelativeId1, RelativeId2, StartPoint)")));
 
 TEST_F(MatchTest, MergeKeepsTheSourceWhenBothAgree) {
   const qint64 a = Relative("A"), b = Relative("B");
