@@ -12,6 +12,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/IdChunks.h"
+#include "core/IndexNames.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
@@ -182,8 +183,15 @@ QHash<qint64, QString> RelativeNames(const std::vector<qint64>& ids) {
   std::vector<qint64> wanted(ids);
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  ReadById(*db, QStringLiteral("SELECT Id, RelativeName FROM Relatives WHERE Id IN (%1)"), wanted,
-           [&](Statement& st) { names.insert(st.Int(0), st.Text(1)); });
+  // Through the covering index when the file has it (an older one may be
+  // building it): its entries are a fraction of the relatives' wide rows.
+  const bool cover = db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
+  db->ClearError();
+  ReadById(*db,
+           cover ? QStringLiteral("SELECT Id, RelativeName FROM Relatives") +
+                       IndexNames::IndexedBy(IndexNames::kRelCover) + QStringLiteral("WHERE Id IN (%1) AND Id = Id")
+                 : QStringLiteral("SELECT Id, RelativeName FROM Relatives WHERE Id IN (%1)"),
+           wanted, [&](Statement& st) { names.insert(st.Int(0), st.Text(1)); });
   return names;
 }
 
@@ -240,7 +248,7 @@ void MapSegment::SetMapSegment(const std::shared_ptr<Profile>& profile, const Ro
 }
 
 std::vector<MapSegment> MapSegment::LoadMapSegments(const std::shared_ptr<Profile>& profile,
-                                                    const std::vector<qint64>& ids) {
+                                                    const std::vector<qint64>& ids, Names names) {
   Database* db = OpenDb();
   if (ids.empty() || !db) return {};
   std::vector<qint64> wanted(ids);
@@ -256,16 +264,18 @@ std::vector<MapSegment> MapSegment::LoadMapSegments(const std::shared_ptr<Profil
   // A map painted from part of its blocks would look whole: none, after the report.
   if (!ReadById(*db, sql, wanted, [&](Statement& st) {
         rows.push_back(FieldsOf(st));
+        if (names == Names::Skip) return;
         const std::vector<qint64> r = RelativeIdsOf(rows.back()[kRelativeIds]);
         relatives.insert(relatives.end(), r.begin(), r.end());
       }))
     return {};
   const ProfileAncestors ancestors(profile);
-  const QHash<qint64, QString> names = RelativeNames(relatives);
+  const QHash<qint64, QString> named = RelativeNames(relatives);
   QHash<qint64, MapSegment> byId;
   for (const BlockFields& row : rows) {
     MapSegment m;
-    FillFromSegmentRow(m, row, ancestors, names);
+    FillFromSegmentRow(m, row, ancestors, named);
+    if (names == Names::Skip) m.Notes.clear();
     byId.insert(m.Id, m);
   }
   return InOrderAsked(ids, byId);

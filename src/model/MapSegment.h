@@ -33,10 +33,11 @@ class MapSegment {
   virtual void SetFPRMapSegment(const std::shared_ptr<Profile>& profile, const RowSet& row);
 
   // The blocks of these Segments ids, in the order given, from one read of
-  // their rows, of the profile's ahnentafel and of their relatives'
-  // names. Ids without a row are left out.
+  // their rows, of the profile's ahnentafel and (Names::Read) of their
+  // relatives' names for Notes. Ids without a row are left out.
+  enum class Names { Read, Skip };
   static std::vector<MapSegment> LoadMapSegments(const std::shared_ptr<Profile>& profile,
-                                                 const std::vector<qint64>& ids);
+                                                 const std::vector<qint64>& ids, Names names = Names::Read);
   // The regions of these Matches ids, in the order given, from one read.
   static std::vector<MapSegment> LoadFPRSegments(const std::shared_ptr<Profile>& profile,
                                                  const std::vector<qint64>& ids);

@@ -367,6 +367,27 @@ TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
   EXPECT_EQ(loaded[1].Notes, "R\r\nR");
   EXPECT_TRUE(MapSegment::LoadMapSegments(App().Main().CurrentProfile(), {}).empty());
 
+  // Without the names: the same blocks, no notes, and no relative read.
+  struct Reads {
+    int relatives = 0;
+    static int Judge(void* self, int action, const char* table, const char*, const char*, const char*) {
+      if (action == SQLITE_READ && table && qstrcmp(table, "Relatives") == 0) ++static_cast<Reads*>(self)->relatives;
+      return SQLITE_OK;
+    }
+  } reads;
+  sqlite3_set_authorizer(Db()->Handle(), &Reads::Judge, &reads);
+  const std::vector<MapSegment> unnamed =
+      MapSegment::LoadMapSegments(App().Main().CurrentProfile(), asked, MapSegment::Names::Skip);
+  sqlite3_set_authorizer(Db()->Handle(), nullptr, nullptr);
+  EXPECT_EQ(reads.relatives, 0);
+  ASSERT_EQ(unnamed.size(), loaded.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const MapSegment &a = unnamed[i], &b = loaded[i];
+    EXPECT_TRUE(a.Notes.isEmpty());
+    EXPECT_EQ(std::tie(a.Id, a.Side, a.Chr, a.StartPoint, a.EndPoint, a.Grp, a.Generation, a.rIds, a.ToolTipData),
+              std::tie(b.Id, b.Side, b.Chr, b.StartPoint, b.EndPoint, b.Grp, b.Generation, b.rIds, b.ToolTipData));
+  }
+
   const qint64 fpr = Relative("False_Positive_Region", 0);
   const qint64 m = Segment(own, fpr, 6, 1.24, 4.5);
   const std::vector<MapSegment> regions = MapSegment::LoadFPRSegments(App().Main().CurrentProfile(), {m, 777777});

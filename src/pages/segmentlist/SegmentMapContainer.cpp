@@ -52,8 +52,9 @@ void SegmentMapContainer::AddMapSegments(bool check) {
   // The blocks and regions are read together, not one row at a time: a
   // chromosome of a large profile holds thousands.
   if (!check || !MatchMethods::CheckSegmentMap(profile)) {
-    for (const MapSegment& segment :
-         MapSegment::LoadMapSegments(profile, MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check)))
+    // The strip's blocks show no relatives' names: none are read.
+    for (const MapSegment& segment : MapSegment::LoadMapSegments(
+             profile, MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check), MapSegment::Names::Skip))
       AddSegment(segment);
   }
   for (MapSegment& region : MapSegment::LoadFPRSegments(
