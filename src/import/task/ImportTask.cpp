@@ -106,7 +106,6 @@ void ImportTask::ImportData_Run() {
   closingPairs_.clear();
   closingIndex_ = 0;
   totalsCall_ = kFirstTotalsCall;
-  sliceTotalsNanos_ = 0;
   lastCommitted_ = false;
   folded_ = false;
   StartSlices();
@@ -287,7 +286,7 @@ void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
   finishIndex_ = 0;
   if (engine_.ImportType == SegmentLines) {
-    // What the last slice changed (the slices' ends took the rest), then in
+    // What the last chunk changed (the commits took the rest), then in
     // the finish-up's slices each relative's pairs that no chunk brought up
     // to date, so that the import ends as one pass over all its relatives
     // would leave it.
@@ -371,27 +370,12 @@ void ImportTask::ChunkTotals() {
   if (!pairs.isEmpty()) SummarizeSharedTotals(pairs);
 }
 
-void ImportTask::SliceTotals(const QElapsedTimer& slice) {
-  if (engine_.ImportType != SegmentLines || engine_.ChangedTotals.isEmpty()) return;
-  const qint64 started = slice.nsecsElapsed();
-  // The last line's pair may go on in the next slice's lines: its totals
-  // wait until the file has moved on, so that they are read once.
-  const qsizetype lineIds = engine_.rIds.size();
-  const qint64 last1 = lineIds > 0 ? engine_.rIds.at(lineIds - 1) : -1;
-  const qint64 last2 = lineIds > 1 ? engine_.rIds.at(lineIds - 2) : -1;
-  QVector<QPair<qint64, qint64>> pairs, waiting;
-  for (const auto& p : TakeChanged()) (p.first == last1 || p.first == last2 ? waiting : pairs).push_back(p);
-  qsizetype index = 0;
-  if (!pairs.isEmpty()) SummarizeSome(pairs, index, slice);
-  // What one call should not take goes to the next slice, or the chunk's end.
-  for (qsizetype i = index; i < pairs.size(); ++i) engine_.ChangedTotals.insert(pairs[i]);
-  for (const auto& p : waiting) engine_.ChangedTotals.insert(p);
-  sliceTotalsNanos_ = slice.nsecsElapsed() - started;
-}
-
 bool ImportTask::AfterLine() {
   if (!tx_.LineCounted()) return true;
   // The chunk is due: its totals go in the next slices, its commit after them.
+  // They wait for the chunk's end: summed at each slice's end, they took
+  // the chunk's time from its lines, more chunks committed, and a large
+  // project's import ran slower.
   closing_ = true;
   closingIndex_ = 0;
   closingPairs_.clear();
@@ -517,9 +501,7 @@ bool ImportTask::RunAside(const QElapsedTimer& slice) {
 
 void ImportTask::ReadLines(const QElapsedTimer& slice) {
   const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
-  // The lines leave room for their totals, as long as the last ones took.
-  const qint64 linesNanos = kSliceMillis * 1000000 - std::min<qint64>(sliceTotalsNanos_, kSliceMillis * 1000000 / 2);
-  while (slice.nsecsElapsed() < linesNanos) {
+  while (slice.elapsed() < kSliceMillis) {
     if (StopDue()) {
       Abort();
       return;
@@ -559,7 +541,6 @@ void ImportTask::ReadLines(const QElapsedTimer& slice) {
     }
     if (!AfterLine()) return;
   }
-  SliceTotals(slice);
 }
 
 void ImportTask::ProcessLine(const QString& line) { engine_.ProcessLine(Prepared(line)); }

@@ -108,10 +108,6 @@ class ImportTask : public CooperativeTask {
   bool PrepareFinishPairs(const QElapsedTimer& slice);
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
-  // The totals of the pairs a slice's lines changed, at the slice's end,
-  // while the pages of their segments are still in the cache: one call,
-  // sized as SummarizeSome sizes it.
-  void SliceTotals(const QElapsedTimer& slice);
   // One call of the totals of pairs from index on, sized by the time the
   // last one took; index moves past what it handled.
   void SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsizetype& index, const QElapsedTimer& slice);
@@ -136,8 +132,7 @@ class ImportTask : public CooperativeTask {
   qint64 traceId_ = -1;  // the project's record that this file's import runs
   Phase phase_ = Phase::Ended;
   bool prepared_ = false;
-  qsizetype totalsCall_ = 0;     // pairs for the next totals call
-  qint64 sliceTotalsNanos_ = 0;  // what the last slice's totals took
+  qsizetype totalsCall_ = 0;  // pairs for the next totals call
   bool begun_ = false;
   bool aborted_ = false;
   bool fileOpen_ = false;
