@@ -342,6 +342,21 @@ void ListBox::SetCell(int row, int column, const QString& text) {
   model_->SetCell(row, column, text);
 }
 
+void ListBox::SetCells(const std::vector<CellText>& cells) {
+  int first = -1, last = -1, left = -1, right = -1;
+  for (const CellText& c : cells) {
+    if (!IsRow(c.row) || c.column < 0 || !model_->Put(c.row, c.column, c.text)) continue;
+    first = first < 0 ? c.row : std::min(first, c.row);
+    last = std::max(last, c.row);
+    left = left < 0 ? c.column : std::min(left, c.column);
+    right = std::max(right, c.column);
+  }
+  if (first < 0) return;
+  ForgetColumnFacts();
+  if (left >= model_->columns) return;  // carrier cells past the shown columns
+  Q_EMIT model_->dataChanged(model_->index(first, left), model_->index(last, std::min(right, model_->columns - 1)));
+}
+
 QStringList ListBox::RowCells(int row) const { return IsRow(row) ? model_->rows[row].cells : QStringList(); }
 
 QVariant ListBox::RowTag(int row) const { return IsRow(row) ? model_->rows[row].tag : QVariant(); }
