@@ -84,7 +84,8 @@ SyntheticInfo g_info;
 bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
   if (Db()) Db()->Close();
-  QFile::remove(g_work);
+  // A journal left by a run that was killed would play into the fresh copy.
+  for (const char* end : {"", "-journal", "-wal", "-shm"}) QFile::remove(g_work + QLatin1String(end));
   if (!QFile::copy(base, g_work)) return false;
   {
     QFile copy(g_work);
