@@ -354,7 +354,9 @@ void ListBox::SetCells(const std::vector<CellText>& cells) {
   if (first < 0) return;
   ForgetColumnFacts();
   if (left >= model_->columns) return;  // carrier cells past the shown columns
-  Q_EMIT model_->dataChanged(model_->index(first, left), model_->index(last, std::min(right, model_->columns - 1)));
+  // The view repaints the rows it shows: told of a range of rows, it
+  // measures every row of the range, on a long list for longer still.
+  viewport()->update();
 }
 
 QStringList ListBox::RowCells(int row) const { return IsRow(row) ? model_->rows[row].cells : QStringList(); }
