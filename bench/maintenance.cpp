@@ -84,7 +84,8 @@ SyntheticInfo g_info;
 bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
   if (Db()) Db()->Close();
-  QFile::remove(g_work);
+  // A journal left by a run that was killed would play into the fresh copy.
+  for (const char* end : {"", "-journal", "-wal", "-shm"}) QFile::remove(g_work + QLatin1String(end));
   if (!QFile::copy(base, g_work)) return false;
   {
     QFile copy(g_work);
@@ -705,12 +706,16 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       bool classified = false, ended = false;
+      // The statements run on the window's thread, the commit beside it.
+      qint64 keysPause = 0;
       const Times keys = Time([&] {
+        WindowPauseProbe probe;
+        probe.Start();
         PreferenceList::ClassifyPrimaryKeys([&](bool done) {
           classified = done;
           ended = true;
         });
-        while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        keysPause = probe.Until([&] { return ended; });
       });
       if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(Db()->ErrorMessage()));
       if (!OpenCopy()) {
@@ -723,8 +728,9 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE (MatchKey IS NULL OR "
                                 "instr(MatchKey, ' ') = 0) AND isPrimaryKey IS NOT 1"));
       });
-      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f   at once: window pause %.0f ms\n", "SetupPrimaryKeys",
-                  keys.wall, keys.cpu, plainKeys.wall, plainKeys.cpu, keys.wall / plainKeys.wall, keys.wall);
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f   window pause %lld ms (%s 250)\n", "SetupPrimaryKeys",
+                  keys.wall, keys.cpu, plainKeys.wall, plainKeys.cpu, keys.wall / plainKeys.wall,
+                  static_cast<long long>(keysPause), keysPause < 250 ? "under" : "OVER");
       std::fflush(stdout);
     }
     // "Delete all Relative and Chromosome Data", both halves: the bulk

@@ -376,7 +376,8 @@ class BulkBench {
   bool Fresh() {
     Application& app = App();
     Db() = std::make_unique<Database>();
-    QFile::remove(path_);
+    // A journal left by a run that was killed would play into the fresh copy.
+    for (const char* end : {"", "-journal", "-wal", "-shm"}) QFile::remove(path_ + QLatin1String(end));
     if (!QFile::copy(pristine_, path_)) return false;
     {
       // On the disk before it opens: else the first commit's sync writes the

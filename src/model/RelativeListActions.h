@@ -23,6 +23,7 @@
 #include "model/RelativePageData.h"
 
 class MaintenanceRunner;
+class MaintenanceRoutine;
 class QElapsedTimer;
 
 namespace RelativeListActions {
@@ -85,6 +86,14 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
 // nothing after an error (reported; rolled back unless the caller's
 // transaction was joined).
 std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids);
+// The same as an all-or-nothing routine of a bulk run: the deletable ids
+// found a chunk at a time, then each statement of the cascade over all of
+// them, a window of ids at a time, before the next statement, so that a
+// statement changes the pages of one table and its indexes in key order
+// (as one set statement does) rather than every table's in every chunk.
+// *deleted gets the ids deleted, in id order.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelatives(std::vector<qint64> ids,
+                                                        std::shared_ptr<std::vector<qint64>> deleted);
 
 // Removes the profile's link of each relative the profile sees no segment
 // of. The ids unlinked, or nothing after an error (rolled back, reported).

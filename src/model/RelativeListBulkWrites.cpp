@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -280,6 +281,105 @@ std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& id
     return std::nullopt;
   }
   return deleted;
+}
+
+namespace {
+
+class DeleteInPasses : public MaintenanceRoutine {
+ public:
+  DeleteInPasses(std::vector<qint64> ids, std::shared_ptr<std::vector<qint64>> deleted)
+      : ids_(std::move(ids)), deleted_(std::move(deleted)) {
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    deleted_->clear();
+  }
+  bool KeepsStoppedWork() const override { return false; }
+  void Begin(MaintenanceRunner& run) override {
+    Database* db = OpenDb();
+    if (!run.Check(db &&
+                   db->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS BulkDeleteIds (Id INTEGER "
+                                              "PRIMARY KEY)")) &&
+                   db->Execute(QStringLiteral("DELETE FROM temp.BulkDeleteIds"))))
+      return;
+    add_ = MaintenanceRoutines::PrepareOnProject(
+        QStringLiteral("INSERT OR IGNORE INTO temp.BulkDeleteIds (Id) VALUES (?)"));
+    run.Check(add_.IsValid());
+    run.ProgressUpdate();
+  }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    Database* db = OpenDb();
+    if (!db) return run.Check(false);
+    const int steps = RelativeMethods::DeleteCascadeSteps();
+    for (; pass_ <= steps; NextPass()) {
+      const std::vector<qint64>& items = pass_ == 0 ? ids_ : *deleted_;
+      while (next_ < items.size()) {
+        if (run.SliceOver(slice)) return false;
+        const size_t n = fit_.Take(run, std::min(sizer_.Size(), items.size() - next_));
+        if (n == 0) return false;
+        const qint64 started = slice.nsecsElapsed();
+        const Params window{items[next_], items[next_ + n - 1]};
+        const bool ok = pass_ == 0 ? Keep(*db, &items[next_], n, window)
+                                   : RelativeMethods::DeleteCascadeStep(*db, pass_ - 1, kWindow, window);
+        if (!ok) return run.Check(false);
+        sizer_.Took(n, slice.nsecsElapsed() - started);
+        fit_.Took(run, n);
+        next_ += n;
+        Counted(run, steps);
+      }
+    }
+    return true;
+  }
+
+ private:
+  static inline const QString kWindow =
+      QStringLiteral("(SELECT Id FROM temp.BulkDeleteIds WHERE Id BETWEEN ?1 AND ?2)");
+
+  // The chunk's ids that can be deleted: no profile's own record, and a
+  // Relatives row there.
+  bool Keep(Database& db, const qint64* ids, size_t n, const Params& window) {
+    for (size_t i = 0; i < n; ++i) {
+      add_.Reset();
+      if (!add_.Bind(1, ids[i]) || !add_.Execute()) return false;
+    }
+    return db.Execute(QStringLiteral("DELETE FROM temp.BulkDeleteIds WHERE Id BETWEEN ?1 AND ?2 AND (Id IN (SELECT "
+                                     "RelativeId FROM Profiles) OR Id NOT IN (SELECT Id FROM Relatives))"),
+                      window) &&
+           Read(db, QStringLiteral("SELECT Id FROM temp.BulkDeleteIds WHERE Id BETWEEN ?1 AND ?2 ORDER BY Id"), window,
+                [this](const Statement& st) { deleted_->push_back(st.Int(0)); });
+  }
+  // The count follows the share of the passes' work done.
+  void Counted(MaintenanceRunner& run, int steps) {
+    const auto found = static_cast<double>(pass_ == 0 ? ids_.size() : deleted_->size());
+    const double all = static_cast<double>(ids_.size()) + found * steps;
+    const double done = pass_ == 0
+                            ? static_cast<double>(next_)
+                            : static_cast<double>(ids_.size()) + found * (pass_ - 1) + static_cast<double>(next_);
+    const auto target = static_cast<qint64>(static_cast<double>(ids_.size()) * done / std::max(all, 1.0));
+    while (run.Progress < target) run.Count();
+  }
+  // Each pass changes other pages at another pace: its chunks are sized afresh.
+  void NextPass() {
+    ++pass_;
+    next_ = 0;
+    sizer_ = ChunkSizer(ChunkSizer::kFirst, 1, kMaxChunk);
+    fit_ = MaintenanceRoutines::DirtFit();
+  }
+
+  static constexpr size_t kMaxChunk = 8192;
+  std::vector<qint64> ids_;
+  std::shared_ptr<std::vector<qint64>> deleted_;
+  Statement add_;
+  int pass_ = 0;
+  size_t next_ = 0;
+  ChunkSizer sizer_{ChunkSizer::kFirst, 1, kMaxChunk};
+  MaintenanceRoutines::DirtFit fit_;
+};
+
+}  // namespace
+
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelatives(std::vector<qint64> ids,
+                                                        std::shared_ptr<std::vector<qint64>> deleted) {
+  return std::make_unique<DeleteInPasses>(std::move(ids), std::move(deleted));
 }
 
 std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId) {

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
@@ -375,26 +376,38 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
   return deleted;
 }
 
+namespace {
+
+// Children before the rows they refer to, so the foreign keys hold at every
+// statement.
+const char* const kCascade[] = {
+    "Delete from ProfileToMatches where MatchId in (Select Id from Matches where RelativeId1 in %1 "
+    "union all Select Id from Matches where RelativeId2 in %1)",
+    "Delete from ProfileToMatches where RelativeId in %1",
+    "Delete from Matches where RelativeId1 in %1",
+    "Delete from Matches where RelativeId2 in %1",
+    "Delete from ICWs where RelativeId1 in %1",
+    "Delete from ICWs where RelativeId2 in %1",
+    "Delete from ProfileToRelative where RelativeId in %1",
+    "Delete from MatchKeys where RelativeId in %1",
+    "Delete from Ahnentafels where RelativeId in %1",
+    "Delete from RelativeLinks where RelativeId in %1",
+    "Delete from RelativeNotes where RelativeId in %1",
+    "Delete from Relatives where Id in %1",
+};
+
+}  // namespace
+
+int DeleteCascadeSteps() { return static_cast<int>(std::size(kCascade)); }
+
+bool DeleteCascadeStep(Database& db, int step, const QString& idSet, const Params& params) {
+  if (step < 0 || step >= DeleteCascadeSteps()) return false;
+  return db.Execute(QString::fromLatin1(kCascade[step]).arg(idSet), params);
+}
+
 bool DeleteCascade(Database& db, const QString& idSet, const Params& params) {
-  // Children before the rows they refer to, so the foreign keys hold at
-  // every statement.
-  static const char* const kStatements[] = {
-      "Delete from ProfileToMatches where MatchId in (Select Id from Matches where RelativeId1 in %1 "
-      "union all Select Id from Matches where RelativeId2 in %1)",
-      "Delete from ProfileToMatches where RelativeId in %1",
-      "Delete from Matches where RelativeId1 in %1",
-      "Delete from Matches where RelativeId2 in %1",
-      "Delete from ICWs where RelativeId1 in %1",
-      "Delete from ICWs where RelativeId2 in %1",
-      "Delete from ProfileToRelative where RelativeId in %1",
-      "Delete from MatchKeys where RelativeId in %1",
-      "Delete from Ahnentafels where RelativeId in %1",
-      "Delete from RelativeLinks where RelativeId in %1",
-      "Delete from RelativeNotes where RelativeId in %1",
-      "Delete from Relatives where Id in %1",
-  };
-  for (const char* sql : kStatements)
-    if (!db.Execute(QString::fromLatin1(sql).arg(idSet), params)) return false;
+  for (int step = 0; step < DeleteCascadeSteps(); ++step)
+    if (!DeleteCascadeStep(db, step, idSet, params)) return false;
   return true;
 }
 

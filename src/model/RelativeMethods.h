@@ -78,6 +78,10 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
 // inside the caller's transaction; false after a failed statement, whose
 // error stays on the database for the caller.
 bool DeleteCascade(Database& db, const QString& idSet, const Params& params = {});
+// The cascade one statement at a time (step 0 first, DeleteCascadeSteps() in
+// all), for a caller that runs each statement over every id before the next.
+int DeleteCascadeSteps();
+bool DeleteCascadeStep(Database& db, int step, const QString& idSet, const Params& params = {});
 
 // ---- Links and company page addresses
 // The testing companies' web hosts.

@@ -342,6 +342,23 @@ void ListBox::SetCell(int row, int column, const QString& text) {
   model_->SetCell(row, column, text);
 }
 
+void ListBox::SetCells(const std::vector<CellText>& cells) {
+  int first = -1, last = -1, left = -1, right = -1;
+  for (const CellText& c : cells) {
+    if (!IsRow(c.row) || c.column < 0 || !model_->Put(c.row, c.column, c.text)) continue;
+    first = first < 0 ? c.row : std::min(first, c.row);
+    last = std::max(last, c.row);
+    left = left < 0 ? c.column : std::min(left, c.column);
+    right = std::max(right, c.column);
+  }
+  if (first < 0) return;
+  ForgetColumnFacts();
+  if (left >= model_->columns) return;  // carrier cells past the shown columns
+  // The view repaints the rows it shows: told of a range of rows, it
+  // measures every row of the range, on a long list for longer still.
+  viewport()->update();
+}
+
 QStringList ListBox::RowCells(int row) const { return IsRow(row) ? model_->rows[row].cells : QStringList(); }
 
 QVariant ListBox::RowTag(int row) const { return IsRow(row) ? model_->rows[row].tag : QVariant(); }

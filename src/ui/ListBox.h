@@ -140,6 +140,14 @@ class ListBox : public QTreeView {
 
   QString Cell(int row, int column) const;
   void SetCell(int row, int column, const QString& text);
+  // Many cells at once, the view told of them in one change: told cell by
+  // cell, it grows its repaint region a rectangle at a time, which after a
+  // bulk action's write to every row of a long list held the window.
+  struct CellText {
+    int row = -1, column = -1;
+    QString text;
+  };
+  void SetCells(const std::vector<CellText>& cells);
   QStringList RowCells(int row) const;
   QVariant RowTag(int row) const;
   void SetRowTag(int row, const QVariant& tag);

@@ -111,14 +111,19 @@ class ListBoxModel : public QAbstractItemModel {
   }
 
   void SetCell(int row, int column, const QString& text) {
-    Row& r = rows[row];
-    while (r.cells.size() <= column) r.cells.append(QString());
-    if (r.cells[column] == text) return;
-    r.cells[column] = text;
+    if (!Put(row, column, text)) return;
     list_->ForgetColumnFacts();
     if (column >= columns) return;  // a carrier cell past the shown columns
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i);
+  }
+  // The text alone, the view not told; false when it was there already.
+  bool Put(int row, int column, const QString& text) {
+    Row& r = rows[row];
+    while (r.cells.size() <= column) r.cells.append(QString());
+    if (r.cells[column] == text) return false;
+    r.cells[column] = text;
+    return true;
   }
 
   void Insert(int at, Row row) {

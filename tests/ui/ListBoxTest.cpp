@@ -125,6 +125,22 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
   EXPECT_EQ(list.LastIndex(), -1);
 }
 
+// A bulk write of many cells sets each changed cell and leaves the rest,
+// with no change told per cell (each grew the view's repaint region).
+TEST(ListBox, ManyCellsAtOnceAreSetWithoutAChangePerCell) {
+  ListBox list;
+  list.SetColumnCount(3);
+  for (int r = 0; r < 6; ++r) list.AddRow({QString::number(r), "-", "-"});
+  int changes = 0;
+  QObject::connect(list.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+  list.SetCells({{4, 1, "M"}, {1, 2, "Fam"}, {2, 1, "-"}, {9, 1, "x"}, {-1, 0, "x"}, {3, 5, "carried"}});
+  EXPECT_EQ(Column(list, 1), QStringList({"-", "-", "-", "-", "M", "-"}));
+  EXPECT_EQ(Column(list, 2), QStringList({"-", "Fam", "-", "-", "-", "-"}));
+  EXPECT_EQ(list.Cell(3, 5), "carried");
+  EXPECT_EQ(list.RowCount(), 6);
+  EXPECT_EQ(changes, 0);
+}
+
 // The profiles page's import history: its sorted date heading takes its
 // arrow's room from the wide template column, not from the narrow last one.
 TEST(ListBox, ASortedHeadingCutsNoOtherHeading) {

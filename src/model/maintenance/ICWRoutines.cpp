@@ -331,12 +331,18 @@ class RecalcCMSbyProfile : public CollectThenApply {
     Database& db = *Db();
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(kGroup, ids_.size() - next_);
+      // A relative's pairs are as many as its segment partners: the group
+      // follows the time and the pages the last one took.
+      const size_t n = fit_.Take(run, std::min(group_.Size(), ids_.size() - next_));
+      if (n == 0) return false;
       const QVector<qint64> group(ids_.begin() + static_cast<qsizetype>(next_),
                                   ids_.begin() + static_cast<qsizetype>(next_ + n));
+      const qint64 started = slice.nsecsElapsed();
       db.ClearError();
       ICWMethods::SummarizeSharedCMSBatch(group);
       if (!run.Check(!db.LastFailed())) return true;
+      group_.Took(n, slice.nsecsElapsed() - started);
+      fit_.Took(run, n);
       for (size_t i = 0; i < n; ++i) run.Count();
       next_ += n;
     }
@@ -348,6 +354,8 @@ class RecalcCMSbyProfile : public CollectThenApply {
 
  private:
   static constexpr size_t kGroup = 20;
+  ChunkSizer group_{ChunkSizer::kFirst, 1, kGroup};
+  DirtFit fit_;
 };
 
 }  // namespace

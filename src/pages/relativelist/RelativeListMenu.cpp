@@ -334,23 +334,26 @@ bool RelativeListContainer::SetSegmentsToGroup(qint64 relativeId, int row) {
 std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption) {
   const qint64 profile = CurrentProfileId();
   const int current = list_->ListIndex();
+  // The cells in one change for the view (see ui::ListBox::SetCells).
   auto writeCells = [this](const QHash<qint64, Actions::SideGroup>& written, bool group) {
+    std::vector<ui::ListBox::CellText> cells;
     for (int row = 0; row < list_->RowCount(); ++row) {
       const auto it = written.constFind(list_->RowTag(row).toLongLong());
       if (it == written.constEnd()) continue;
-      list_->SetCell(row, ColSide, it->Side);
-      if (group) list_->SetCell(row, ColFamilyGroup, it->FamilyGroup);
+      cells.push_back({row, ColSide, it->Side});
+      if (group) cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
     }
+    list_->SetCells(cells);
   };
   auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
+    std::vector<ui::ListBox::CellText> cells;
     for (int row : list_->SelectedRows()) {
-      const qint64 id = list_->RowTag(row).toLongLong();
-      if (written.contains(id)) {
-        const Actions::SideGroup v = written.value(id);
-        list_->SetCell(row, ColSide, v.Side);
-        list_->SetCell(row, ColFamilyGroup, v.FamilyGroup);
-      }
+      const auto it = written.constFind(list_->RowTag(row).toLongLong());
+      if (it == written.constEnd()) continue;
+      cells.push_back({row, ColSide, it->Side});
+      cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
     }
+    list_->SetCells(cells);
   };
   // The selected rows' links written a chunk at a time; the cells of the
   // rows written change once the whole run is kept.
@@ -552,23 +555,15 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                           QStringLiteral("Warning:  Backup first.  This will permanently remove the selected "
                                          "Relatives from the database.")))
       return MenuResult::Stopped;
-    // In id order, so that neighbouring chunks change neighbouring pages of
-    // the tables and indexes the cascade finds rows by.
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
+    std::vector<qint64> ids = SelectedIdsInKeyOrder();
+    const size_t total = ids.size();
     auto deleted = std::make_shared<std::vector<qint64>>();
-    return RunBulk(
-        caption, ids->size(),
-        [ids, deleted](size_t at, size_t n) {
-          // The task's transaction takes a failed chunk back with the rest.
-          const auto part = Actions::DeleteRelatives(Part(*ids, at, n));
-          if (part) Append(*deleted, *part);
-          return part.has_value();
-        },
-        [this, deleted] {
-          // The rows leave after the commit.
-          ForgetDeleted(*deleted);
-          return MenuResult::Done;
-        });
+    return RunBulk(caption, Actions::MakeDeleteRelatives(std::move(ids), deleted), static_cast<qint64>(total),
+                   total <= kAtOnce, [this, deleted] {
+                     // The rows leave after the commit.
+                     ForgetDeleted(*deleted);
+                     return MenuResult::Done;
+                   });
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
     auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
