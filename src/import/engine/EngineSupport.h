@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/UserOptions.h"
@@ -47,7 +48,11 @@ struct ImportEngine::RunCache {
   // one each, to build and to free.
   QList<QString> keyTexts;
   QList<QString> addedKeys;
-  bool readKeys = false;                                  // the key read has parts left
+  bool readKeys = false;  // the key read has parts left
+  // The keys are looked up one by one as lines name them (into keys), not
+  // read first; missedKey is the last one no row held.
+  bool keysOnDemand = false;
+  std::optional<QString> missedKey;
   qint64 keysAfter = std::numeric_limits<qint64>::min();  // the last key row's Id read
   QHash<QStringView, KeyEntry> keys;
   QHash<qint64, qint64> profileOfRelative;

@@ -18,6 +18,7 @@
 #include "model/ProfileMethods.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativeSql.h"
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
 
@@ -199,11 +200,15 @@ bool ImportEngine::PrepareRunPart(const QElapsedTimer* slice) {
       m.index = Trunc(Num(parts[1]) - 1.0);
       c->entries.push_back(m);
     }
-    c->readKeys = OpenDb() && c->sourceCode != SourceMethods::UnknownSource;
-    if (c->readKeys) {
-      // Room for a key or two per line of a relative file.
-      const qsizetype added =
-          ImportType == RelativeLines ? static_cast<qsizetype>(std::max<qint64>(TotalRecords, 0)) : 0;
+    const bool keysKnown = OpenDb() && c->sourceCode != SourceMethods::UnknownSource;
+    // A relative file names about one key a line: its keys are looked up as
+    // its lines name them, not every key of the source read first, which
+    // costs as much as the project is large.
+    c->keysOnDemand = keysKnown && ImportType == RelativeLines;
+    c->readKeys = keysKnown && !c->keysOnDemand;
+    if (c->keysOnDemand) {
+      // Room for a key or two per line.
+      const qsizetype added = static_cast<qsizetype>(std::max<qint64>(TotalRecords, 0));
       c->keys.reserve(added);
       c->addedRelatives.reserve(added);
     }
@@ -300,24 +305,52 @@ ImportEngine::RunCache& ImportEngine::Run() {
   return *run_;
 }
 
+std::optional<ImportEngine::KeyEntry> ImportEngine::FindKey(RunCache& c, const QString& key) {
+  if (const auto it = c.keys.constFind(key); it != c.keys.constEnd()) return *it;
+  if (!c.keysOnDemand || c.missedKey == key) return std::nullopt;
+  // The statement the relative upsert reads the key's row with.
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select RelativeId, isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
+      {key, c.sourceCode}, &ok);
+  if (!ok) {
+    // Not remembered as missing: the upsert reads the key again and stops.
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
+    return std::nullopt;
+  }
+  if (!row) {
+    // Asked again for the same line (its format, then its store).
+    c.missedKey = key;
+    return std::nullopt;
+  }
+  const FieldValue rel(row->at(0));
+  const KeyEntry entry{rel.IsNull() ? -1 : rel.IntegerValue(), FieldValue(row->at(1)).BooleanValue()};
+  c.addedKeys.append(key);
+  c.keys.insert(QStringView(c.addedKeys.constLast()), entry);
+  return entry;
+}
+
 qint64 ImportEngine::ToKeyRelativeId(const QString& key) {
   RunCache& c = Run();
   if (c.sourceCode == SourceMethods::UnknownSource) return -1;
-  const auto it = c.keys.constFind(key);
-  return it == c.keys.constEnd() ? -1 : it->relativeId;
+  const auto entry = FindKey(c, key);
+  return entry ? entry->relativeId : -1;
 }
 
 bool ImportEngine::isKeyPrimary(const QString& key) {
   if (!App().Options || !App().Options->UsePrimaryKey) return true;
-  RunCache& c = Run();
-  const auto it = c.keys.constFind(key);
-  return it == c.keys.constEnd() ? true : it->primary;
+  const auto entry = FindKey(Run(), key);
+  return entry ? entry->primary : true;
 }
 
 void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
   if (!run_ || key.isEmpty() || relativeId <= 0) return;
   RunCache& c = *run_;
-  if (c.keys.contains(key)) return;
+  // A key found missing before this line stored it has no other row; any
+  // other key keeps the row it had (a key held by another relative).
+  const bool missed = c.missedKey == key;
+  c.missedKey.reset();
+  if (!missed && FindKey(c, key)) return;
   // The map's key views the text of this copy, which keeps it.
   c.addedKeys.append(key);
   c.keys.insert(QStringView(c.addedKeys.constLast()), {relativeId, true});
@@ -349,8 +382,8 @@ qint64 ImportEngine::ToKitProfileId(const QString& key) {
 QString ImportEngine::ToHeldKey(const QString& key) {
   const QString stored = ProfileMethods::ToStoredKitKey(MatchSource, key);
   if (stored == key || stored.isEmpty()) return key;
-  const RunCache& c = Run();
-  return !c.keys.contains(stored) && c.keys.contains(key) ? key : stored;
+  RunCache& c = Run();
+  return !FindKey(c, stored) && FindKey(c, key) ? key : stored;
 }
 
 // ---------------------------------------------------------------- progress

@@ -168,7 +168,8 @@ class ImportEngine {
   // The same a part at a time: the source's keys are read in parts of about
   // a slice (of at most KeyPartRows rows) from where the last part ended;
   // true once everything is read (the rest with the last part). A call
-  // without a slice reads the rest at once.
+  // without a slice reads the rest at once. A relative file's run reads
+  // none: its lines' keys are looked up as they come.
   bool PrepareRunPart(const QElapsedTimer* slice);
   // Rows per part of the key read; only a test that must see a part end
   // at a given row lowers it.
@@ -250,6 +251,9 @@ class ImportEngine {
   bool LoadKeys(RunCache& c, const QElapsedTimer* slice);
   // The rest of the caches after the keys.
   void FinishPrepare(RunCache& c);
+  // The key's entry in the map; for a run whose keys are looked up as named,
+  // read from its first stored row when the map lacks it.
+  std::optional<KeyEntry> FindKey(RunCache& c, const QString& key);
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
   // True when the relative is the own relative of the profile a relative

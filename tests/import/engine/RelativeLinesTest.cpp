@@ -1,5 +1,8 @@
 // Relative lines: formatting with its refusals and storing through the upsert.
 
+#include <QElapsedTimer>
+#include <limits>
+
 #include "EngineFixture.h"
 #include "core/ProjectDatabase.h"
 #include "model/Relative.h"
@@ -158,4 +161,49 @@ TEST_F(EngineTest, LineNamingTheProfileItselfIsRefused) {
             1);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ?", {second}), 0);
   EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 3);
+}
+
+TEST_F(EngineTest, RelativeLinesFindTheKeysTheyNameWithoutReadingTheSourcesKeysFirst) {
+  const qint64 first = Known("TWICE");
+  AddKey(AddRelative("Later TWICE"), "TWICE", 4);
+  AddKey(AddRelative("Alias"), "ALIAS", 4, false);
+  Known("ELSE", 5);
+  const qint64 holder = Known("HELD");
+  struct PartRows {
+    ~PartRows() { ImportEngine::KeyPartRows = std::numeric_limits<qint64>::max(); }
+  } reset;
+  // A part per key row, were the keys read before the first line.
+  ImportEngine::KeyPartRows = 1;
+  Configure("Relatives", "26:1;27:2;50:3", "CoA");
+  engine->FinishRun();
+  QElapsedTimer slice;
+  slice.start();
+  int parts = 1;
+  while (!engine->PrepareRunPart(&slice)) ++parts;
+  EXPECT_EQ(parts, 1);
+
+  // Each key as its first row at the source gives it.
+  EXPECT_EQ(engine->ToKeyRelativeId("TWICE"), first);
+  EXPECT_EQ(engine->ToKeyRelativeId("ELSE"), -1);
+  EXPECT_EQ(engine->ToKeyRelativeId("NEW"), -1);
+  EXPECT_EQ(engine->FormatRelative("ALIAS~Ann~")->ErrorMsg, "Skipped Other Relative");
+  // A new key found missing, then stored; its secondary key stays another's.
+  engine->ImportRelative("NEW~New One~HELD");
+  const qint64 added = Count("Select RelativeId from MatchKeys where MatchKey = 'NEW'");
+  ASSERT_GT(added, 0);
+  EXPECT_EQ(engine->ToKeyRelativeId("NEW"), added);
+  EXPECT_EQ(engine->ToKeyRelativeId("HELD"), holder);
+  engine->ImportRelative("HELD~Held Again~");
+  engine->ImportRelative("NEW~New One~");
+  engine->ImportRelative("TWICE~Ann Twice~");
+  EXPECT_EQ(Tally("Added"), 1);
+  EXPECT_EQ(Tally("Updated"), 2);
+  EXPECT_EQ(Tally("Same Key as Earlier Line"), 1);
+  EXPECT_EQ(Tally("Key Held by Other Relative"), 1);
+  EXPECT_EQ(Count("Select count(*) from Relatives"), 7);
+  // The first row's relative is the one updated.
+  EXPECT_EQ(Text("Select group_concat(MatchName, '|') from (Select MatchName from MatchKeys where MatchKey = 'TWICE' "
+                 "Order By Id)"),
+            "Ann Twice|TWICE");
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where RelativeId = ?", {added}), 1);
 }
