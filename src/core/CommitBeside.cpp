@@ -47,7 +47,7 @@ class UnderWay : public QObject {
   }
 
   // The menu commands wait for it, as for a task's commit.
-  std::unique_ptr<TaskList::Hold> hold_ = std::make_unique<TaskList::Hold>();
+  std::unique_ptr<TaskList::Hold> hold_ = std::make_unique<TaskList::Hold>(TaskList::Hold::Kind::Commit);
   bool status_;
   std::function<void(bool)> then_;
   WorkerStatement worker_;

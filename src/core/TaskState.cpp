@@ -58,6 +58,12 @@ TaskList::Slice::Slice(TaskState& task) : outer_(App().Tasks().current_) { App()
 
 TaskList::Slice::~Slice() { App().Tasks().current_ = outer_; }
 
-TaskList::Hold::Hold() { ++App().Tasks().holds_; }
+TaskList::Hold::Hold(Kind kind) : kind_(kind) {
+  ++App().Tasks().holds_;
+  if (kind_ == Kind::Commit) ++App().Tasks().commitHolds_;
+}
 
-TaskList::Hold::~Hold() { --App().Tasks().holds_; }
+TaskList::Hold::~Hold() {
+  --App().Tasks().holds_;
+  if (kind_ == Kind::Commit) --App().Tasks().commitHolds_;
+}

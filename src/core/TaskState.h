@@ -53,6 +53,9 @@ class TaskList {
   bool ProjectHeld() const;
   // A task's work (an import's, a routine's) holds the project.
   bool TaskHoldsProject() const;
+  // A short commit beside the window (a merge's, the segment map's) holds
+  // the project, and nothing else does: its hold ends soon after its loan.
+  bool OnlyCommitsHold() const { return commitHolds_ > 0 && holds_ == commitHolds_ && !TaskHoldsProject(); }
   // Closing the window asks every task under way to stop.
   void RequestAbortAll();
   // Whose report a database error met now is: the task whose slice runs,
@@ -71,13 +74,18 @@ class TaskList {
    private:
     TaskState* outer_;
   };
-  // Work that is no task (the compaction) holds the project while one lives.
+  // Work that is no task (the compaction, a commit beside the window) holds
+  // the project while one lives.
   class Hold {
    public:
-    Hold();
+    enum class Kind { Work, Commit };
+    explicit Hold(Kind kind = Kind::Work);
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+   private:
+    Kind kind_;
   };
 
  private:
@@ -85,4 +93,5 @@ class TaskList {
   std::vector<TaskState*> tasks_;  // in the order they started
   TaskState* current_ = nullptr;
   int holds_ = 0;
+  int commitHolds_ = 0;  // of holds_
 };

@@ -250,7 +250,7 @@ class MapCheck final : public QObject {
     // before; the menu commands wait for it, as for a task's commit.
     MainHooks& main = App().Main();
     commit->said = main.StatusText();
-    commit->hold = std::make_unique<TaskList::Hold>();
+    commit->hold = std::make_unique<TaskList::Hold>(TaskList::Hold::Kind::Commit);
     main.SetStatus(CooperativeTask::SavingStatus(QStringLiteral("Segment map")));
     commit->build = std::move(build);
     // Only the worker touches the transaction until it has returned.

@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/LoanWait.h"
 #include "core/Messages.h"
+#include "core/TaskState.h"
 #include "ui/ListBox.h"
 #include "ui/TaskStatus.h"
 
@@ -24,23 +26,38 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-// A command refused while the project is held; otherwise it starts once a
-// statement beside the window has given the connection back, so that none
-// of its reads meets the loan: at once, or from the event loop after the
-// commands asked before it (then it answers false here). Held by then, it is
-// refused all the same.
+// How often a command that waits looks whether a commit beside the window
+// has given up its hold.
+constexpr int kHoldLookMillis = 10;
+
+// A command refused in plain words while other work holds the project
+// (an older file's update says what it is). A short commit beside the window
+// (a merge's, the segment map's) is waited for instead: the command starts
+// once the connection is back and the commit's hold, which ends just after
+// its loan, is gone too, after the commands asked before it (then it
+// answers false here); held by other work by then, it is refused all the same.
 bool Started(Steps<bool> (*command)()) {
-  // Held: an older file's update beside the window says so, before the
-  // command's question; a task's or a commit's hold leaves the menu idle.
-  if (App().ImportLocked()) {
-    App().RefuseWhileBesideWork();
+  Application& app = App();
+  QObject* context = Window() ? Window() : QCoreApplication::instance();
+  const bool commitHolds = app.Tasks().OnlyCommitsHold();
+  if (app.ImportLocked() && !commitHolds) {
+    if (!app.RefuseWhileBesideWork()) ui::TaskStatus::RefuseWhileHeld();
+    return false;
+  }
+  if (commitHolds && !app.Project().IsLent()) {
+    QTimer::singleShot(kHoldLookMillis, context, [command] {
+      if (!App().Main().QuitRequested()) Started(command);
+    });
     return false;
   }
   auto answer = std::make_shared<bool>(false);
-  QObject* context = Window() ? Window() : QCoreApplication::instance();
-  AfterLoan(context, [command, answer] {
-    if (!App().ImportLocked()) *answer = Now(command(), false);
+  auto asked = std::make_shared<bool>(true);
+  AfterLoan(context, [command, answer, asked] {
+    if (*asked) *answer = Now(command(), false);
+    // Taken up later: looked at afresh, the loan's hold and other work.
+    else Started(command);
   });
+  *asked = false;
   return *answer;
 }
 

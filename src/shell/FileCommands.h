@@ -1,7 +1,7 @@
 #pragma once
-// The File menu's commands. Each does nothing while ImportLocked() holds
-// (an older file's update says why); the result tells whether the command
-// was carried out.
+// The File menu's commands. Each is refused in plain words while other work
+// holds the project, and waits for a short commit beside the window; the
+// result tells whether the command was carried out.
 
 namespace DatabaseFiles {
 

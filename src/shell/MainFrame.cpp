@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -335,9 +336,15 @@ Steps<> MainFrame::StopRunningTask() {
       this, [&] { return !tasks() && !compacting(); }, kStopLookMillis, say);
 }
 
+std::vector<ui::NarrativeEditor*> MainFrame::DocumentPages() const { return {ConfirmationPage(), Documentation()}; }
+
+bool MainFrame::HasUnsavedDocuments() const {
+  const std::vector<ui::NarrativeEditor*> pages = DocumentPages();
+  return std::any_of(pages.begin(), pages.end(), [](auto* page) { return page && page->HasUnsavedDocument(); });
+}
+
 bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const {
-  for (ui::NarrativeEditor* page :
-       {static_cast<ui::NarrativeEditor*>(ConfirmationPage()), static_cast<ui::NarrativeEditor*>(Documentation())}) {
+  for (ui::NarrativeEditor* page : DocumentPages()) {
     if (!page || !page->HasUnsavedDocument()) continue;
     switch (page->AskToKeep(mayCancel)) {
       case ui::NarrativeEditor::Keep::Save: toSave->push_back(page); break;

@@ -235,6 +235,8 @@ class MainFrame : public QWidget, public PageHost {
   // asked about in turn (Save, Discard, and Cancel when mayCancel), those
   // to be saved put in *toSave. False on Cancel, and nothing asked after it.
   bool AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const;
+  bool HasUnsavedDocuments() const;
+  std::vector<ui::NarrativeEditor*> DocumentPages() const;
   // Saves them, once a connection lent beside the window is back; false
   // when one of them was not stored.
   static Steps<bool> SaveDocuments(std::vector<ui::NarrativeEditor*> documents);

@@ -14,6 +14,7 @@
 #include "pages/PageContainer.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
+#include "ui/TaskStatus.h"
 
 void MainFrame::LoadProfileNames() {
   Application& app = App();
@@ -88,6 +89,9 @@ bool MainFrame::KeepDocumentsForProfileChange() {
   if (!current || current->Id < 0 ||
       std::find(profileIds_.begin(), profileIds_.end(), current->Id) == profileIds_.end())
     return true;
+  // Its save would go into other work's transaction and be refused after
+  // the question: the switch is refused in plain words first, the text kept.
+  if (HasUnsavedDocuments() && ui::TaskStatus::RefuseWhileHeld()) return false;
   // Asked and saved while the profile they belong to is still the current one.
   // A save that waits for a connection lent beside the window keeps the
   // profile: it goes on for this one when the connection is back.

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "HeldRoutine.h"
 #include "TestSupport.h"
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
@@ -25,6 +26,8 @@
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
@@ -142,6 +145,19 @@ class ConfirmationPageTest : public ShellTest {
       if (list->RelativeListBox->Cell(r, 7) == group) list->RelativeListBox->SetListIndex(r);
     ASSERT_TRUE(list->RelativeListBox_ContextualMenuAction("Parental Confirmation"));
     QApplication::processEvents();
+  }
+  // Another profile in the selector (*other, in *row), and the report of
+  // the first one opened with text typed into it.
+  void ChangeTheReportBesideAnotherProfile(qint64* other, int* row) {
+    *other = Add("Profiles", DatabaseRow().Set("Name", "Other").Set("RelativeId", cousin).Set("ProfileOrder", 2));
+    window->LoadProfileNames();
+    ASSERT_NO_FATAL_FAILURE(OpenFromAncestors("Smith-Jones"));
+    QTextCursor c(page->Narrative->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText("Both lines meet in Leeds");
+    ASSERT_TRUE(page->hasChanged);
+    *row = frame->myProfile()->findData(*other);
+    ASSERT_GE(*row, 0);
   }
   static QStringList Column(ui::ListBox* list, int column) {
     QStringList out;
@@ -424,17 +440,10 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
 // Another profile chosen with the report changed asks as the close does:
 // Cancel keeps the profile, the page and the text; Discard switches.
 TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
-  const qint64 other =
-      Add("Profiles", DatabaseRow().Set("Name", "Other").Set("RelativeId", cousin).Set("ProfileOrder", 2));
-  window->LoadProfileNames();
-  OpenFromAncestors("Smith-Jones");
-  QTextCursor c(page->Narrative->document());
-  c.movePosition(QTextCursor::End);
-  c.insertText("Both lines meet in Leeds");
-  ASSERT_TRUE(page->hasChanged);
+  qint64 other = -1;
+  int otherRow = -1;
+  ASSERT_NO_FATAL_FAILURE(ChangeTheReportBesideAnotherProfile(&other, &otherRow));
   QComboBox* selector = frame->myProfile();
-  const int otherRow = selector->findData(other);
-  ASSERT_GE(otherRow, 0);
 
   messages->askAnswers = {2};
   selector->setCurrentIndex(otherRow);
@@ -456,6 +465,45 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
   EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_TRUE(Text().isEmpty());
   EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+}
+
+// Another profile chosen with the report changed while a routine holds the
+// project: the save could not be stored, so the switch is refused in plain
+// words before its question, the profile, the page and the text kept; once
+// the routine has ended, the switch asks and Save stores the report.
+TEST_F(ConfirmationPageTest, ChoosingAnotherProfileDuringARoutineIsRefusedBeforeItsQuestion) {
+  qint64 other = -1;
+  int otherRow = -1;
+  ASSERT_NO_FATAL_FAILURE(ChangeTheReportBesideAnotherProfile(&other, &otherRow));
+  QComboBox* selector = frame->myProfile();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
+  messages->shown.clear();
+  messages->askAnswers = {0};  // Save, were it asked
+  selector->setCurrentIndex(otherRow);
+  QApplication::processEvents();
+  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  EXPECT_EQ(App().Main().CurrentProfile()->Id, profile);
+  EXPECT_EQ(selector->currentData().toLongLong(), profile);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_TRUE(Text().endsWith("Both lines meet in Leeds"));
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+
+  messages->shown.clear();
+  messages->askAnswers = {0};
+  selector->setCurrentIndex(otherRow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return App().Main().CurrentProfile()->Id == other; }));
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
+  EXPECT_FALSE(messages->Texts().contains("Other work on the database is running, try again when it finishes"));
+  RowSetPtr stored = Db()->Select("Select count(*) from Narratives");
+  ASSERT_TRUE(stored && !stored->IsEmpty());
+  EXPECT_EQ(stored->ColumnAt(0).IntegerValue(), 1);
 }
 
 // Closing with the report changed asks Save / Discard / Cancel; a Save

@@ -27,10 +27,12 @@
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBar.h"
@@ -648,6 +650,50 @@ TEST_F(DatabaseRoutinesPanelTest, AnotherTaskAskedWhileARoutineRunsIsRefusedInPl
   held = false;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !run.isRunning(); }, 30000));
   EXPECT_FALSE(run.Failed());
+}
+
+}  // namespace
+
+namespace {
+
+// A routine asked during a short commit beside the window (a merge's, the
+// segment map's) asks and starts once the connection is back: neither its
+// question nor its reads meet the loan.
+TEST_F(DatabaseRoutinesPanelTest, ARoutineAskedDuringACommitBesideTheWindowStartsAfterIt) {
+  SmallSegments(30);
+  MaintenanceRunner& run = *panel->ProcessData();
+  const QString stats = MaintenanceRoutines::DatabaseStatsText(MaintenanceRoutines::DatabaseStatsCounts());
+  struct Case {
+    const char* tag;
+    std::function<void()> after;
+  };
+  const std::vector<Case> cases = {
+      {"13", [&] { EXPECT_EQ(messages->Texts(), QStringList{stats}); }},
+      {"0",
+       [&] {
+         ASSERT_EQ(messages->shown.size(), 1u);
+         EXPECT_EQ(messages->shown[0].title, "Delete DNA Segments");
+         EXPECT_EQ(Count("Select count(*) from Matches"), 0);
+         EXPECT_FALSE(run.Failed());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    messages->shown.clear();
+    messages->yesNoAnswers = {true};
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    DoubleClickTag(c.tag);
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_FALSE(run.isRunning());
+    commit.Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+    commit.EndHold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.empty() && !run.isRunning() && !Db()->IsLent(); }));
+    c.after();
+    for (const QString& said : messages->Texts()) EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive));
+  }
 }
 
 }  // namespace

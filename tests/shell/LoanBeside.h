@@ -6,8 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "core/ProjectDatabase.h"
+#include "core/TaskState.h"
 #include "core/WorkerStatement.h"
 
 // The project connection lent to a statement beside the window, as the
@@ -53,4 +55,22 @@ class LoanBeside {
   std::mutex mutex_;
   std::condition_variable released_;
   bool go_ = false;
+};
+
+// A short commit beside the window, as a merge's or the segment map's: the
+// project held and its connection lent. Its hold outlives the loan until
+// EndHold, as the real one lasts until the window's thread looks again.
+class CommitLoan {
+ public:
+  void Lend() {
+    hold_.emplace(TaskList::Hold::Kind::Commit);
+    loan_.Lend();
+  }
+  void Release() { loan_.Release(); }
+  bool Lent() { return loan_.Lent(); }
+  void EndHold() { hold_.reset(); }
+
+ private:
+  LoanBeside loan_;
+  std::optional<TaskList::Hold> hold_;
 };

@@ -109,6 +109,7 @@ TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
   app.AppLoaded = false;
 }
 
+// Each is refused in plain words, before any question of its own.
 TEST_F(MainWindowTest, MenuCommandsDoNothingWhileLocked) {
   TaskList::Hold lock;
   App().isConnected = true;
@@ -119,7 +120,7 @@ TEST_F(MainWindowTest, MenuCommandsDoNothingWhileLocked) {
   EXPECT_FALSE(window->_FileRestoreDatabase_Action());
   EXPECT_FALSE(window->_FileDecryptDatabase_Action());
   EXPECT_FALSE(window->_FileQuit_Action());
-  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(messages->Texts(), QStringList(7, "Other work on the database is running, try again when it finishes"));
   EXPECT_FALSE(window->QuitRequested());
 }
 

@@ -16,6 +16,7 @@
 #include "AnsweredDialogs.h"
 #include "LoanBeside.h"
 #include "ShellFixture.h"
+#include "core/LoanWait.h"
 #include "core/ProjectDatabase.h"
 #include "core/WorkerStatement.h"
 #include "model/SegmentMapCheck.h"
@@ -167,4 +168,41 @@ TEST_F(RestoreInWindowTest, ACommandWaitingForTheProjectLeftIsDropped) {
   }));
   QApplication::processEvents();
   EXPECT_EQ(titles, QStringList{"Restore Database"});
+}
+
+// A File command chosen during a short commit beside the window is taken up
+// once the connection is back and the commit's hold, which ends after the
+// loan, is gone too; chosen while other work holds the project, it is
+// refused in plain words before its file dialog.
+TEST_F(RestoreInWindowTest, AFileCommandDuringACommitBesideTheWindowIsTakenUpAfterIt) {
+  frame->SelectPage(Page::Help);
+  QStringList titles;
+  answers.onShown = [&](QWidget* modal) {
+    if (qobject_cast<QFileDialog*>(modal)) titles << modal->windowTitle();
+  };
+  {
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    EXPECT_FALSE(frame->Registry().Dispatch("FileBackupDatabase", 0));
+    // Taken up once the loan is back, after the command.
+    bool drained = false;
+    AfterLoan(window.get(), [&] { drained = true; });
+    commit.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_TRUE(titles.isEmpty()) << "the command ran while the commit still held the project";
+    commit.EndHold();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !titles.isEmpty(); }));
+  }
+  EXPECT_EQ(titles, QStringList{"Backup Database"});
+  EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join("|").toStdString();
+
+  {
+    TaskList::Hold hold;
+    EXPECT_FALSE(frame->Registry().Dispatch("FileOpenDatabase", 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.boxes.isEmpty(); }));
+    EXPECT_EQ(answers.boxes, QStringList{"Other work on the database is running, try again when it finishes"});
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(titles, QStringList{"Backup Database"});
 }

@@ -51,7 +51,7 @@ TEST_F(TasksMeetALoanTest, TheProfileChosenIsSwitchedToOnceTheConnectionIsBack) 
   EXPECT_TRUE(NoErrorSaid()) << messages->Texts().join('|').toStdString();
 }
 
-// The routine asks its question at once; its slices wait for the loan.
+// The routine asks its question and starts once the loan is back.
 TEST_F(TasksMeetALoanTest, ARoutineRunsOnceTheConnectionIsBack) {
   frame->SelectPage(Page::Preferences);
   DatabaseCleanup* panel = frame->OptionsPage()->DatabaseRoutines();
@@ -62,10 +62,12 @@ TEST_F(TasksMeetALoanTest, ARoutineRunsOnceTheConnectionIsBack) {
   messages->yesNoAnswers = {true};
   panel->DatabaseRoutines_DoubleClick();
   ASSERT_TRUE(loan.Lent());
+  EXPECT_TRUE(messages->shown.empty());
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !messages->shown.empty() && !App().MaintenanceRunning() && !panel->ProcessData()->isRunning(); }));
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Recalculate Shared cMs");
-  loan.Release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !panel->ProcessData()->isRunning(); }));
   EXPECT_FALSE(panel->ProcessData()->Failed());
   EXPECT_TRUE(NoErrorSaid()) << messages->Texts().join('|').toStdString();
 }

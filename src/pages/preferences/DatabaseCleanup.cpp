@@ -10,6 +10,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -140,6 +141,12 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
+  // A statement beside the window (a merge's or the segment map's commit)
+  // gives the connection back first: the routine asks and starts after it.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, tag] { Launch(tag); });
+    return;
+  }
   // One task at a time holds the connection's transaction: an import or the
   // relative list's bulk action under way is left to end first.
   if (const QString refusal = ui::TaskStatus::OtherTaskRefusal(); !refusal.isEmpty()) {
