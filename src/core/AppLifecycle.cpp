@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <exception>
+#include <optional>
 
 #include "core/App.h"
 #include "core/DatabaseErrors.h"
@@ -343,17 +344,19 @@ bool Application::OpenDatabase() {
   if (keepWal_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
 
   main.SetWaitCursor(true);
-  // The vocabularies report their own read errors; a database that cannot
-  // give them is not opened.
-  SetupStatusCodes();
-  if (db->LastFailed()) {
-    main.SetWaitCursor(false);
-    return false;
-  }
-  SetupSources();
-  if (db->LastFailed()) {
-    main.SetWaitCursor(false);
-    return false;
+  {
+    // A new file's first rows are one commit, as its schema is.
+    std::optional<Transaction> firstRows;
+    if (created) firstRows.emplace(*db);
+    // The vocabularies report their own read errors; a database that cannot
+    // give them is not opened.
+    SetupStatusCodes();
+    if (!db->LastFailed()) SetupSources();
+    if (!db->LastFailed() && firstRows) firstRows->Commit();
+    if (db->LastFailed()) {
+      main.SetWaitCursor(false);
+      return false;
+    }
   }
   // GEDmatch kits an earlier version kept as typed or imported take the one
   // form the look-ups compare in, once: every write of this version stores

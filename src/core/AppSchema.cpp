@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/IndexNames.h"
 #include "core/Messages.h"
@@ -281,6 +282,8 @@ bool SetCacheSize(Database& db) {
       QStringLiteral("PRAGMA cache_size = -%1").arg(Application::MainCacheKiB(QFileInfo(db.Path()).size())));
 }
 
+bool IsPragma(const char* statement) { return QLatin1String(statement).startsWith(QLatin1String("PRAGMA")); }
+
 int SchemaMark(Database& db) {
   RowSetPtr rs = db.Select(QStringLiteral("PRAGMA user_version"));
   return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : 0;
@@ -323,8 +326,7 @@ bool Application::CreateSchema() {
   }
   if (db->QueryOnly() || db->IsReadOnly()) {
     for (const SchemaStep& step : kSchemaSteps)
-      if (step.kind == StepKind::Statement && QLatin1String(step.a).startsWith(QLatin1String("PRAGMA")) &&
-          !db->Execute(QString::fromLatin1(step.a))) {
+      if (step.kind == StepKind::Statement && IsPragma(step.a) && !db->Execute(QString::fromLatin1(step.a))) {
         ShowSchemaError();
         return false;
       }
@@ -340,7 +342,22 @@ bool Application::CreateSchema() {
   for (const SchemaStep& step : kSchemaSteps)
     if (step.kind == StepKind::Replaced && defer && db->HasIndex(QString::fromLatin1(step.a)))
       replacing << QString::fromLatin1(step.b);
+  // A new file's tables and indexes are written in one commit: each in a
+  // commit of its own would be flushed to the disk on its own, for a pause
+  // of the window that grows with the disk's load. Its PRAGMAs come first:
+  // inside a transaction foreign_keys does nothing.
+  RowSetPtr anyTable = db->Select(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+  const bool newFile = anyTable && anyTable->IsEmpty() && !db->LastFailed();
+  anyTable.reset();
+  std::optional<Transaction> oneCommit;
   for (const SchemaStep& step : kSchemaSteps) {
+    if (newFile && !oneCommit && !(step.kind == StepKind::Statement && IsPragma(step.a))) {
+      oneCommit.emplace(*db);
+      if (!oneCommit->IsActive()) {
+        ShowSchemaError();
+        return false;
+      }
+    }
     switch (step.kind) {
       case StepKind::Statement:
         if (!db->Execute(QString::fromLatin1(step.a))) {
@@ -384,6 +401,10 @@ bool Application::CreateSchema() {
   if (!deferIndexes_ && pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&
       !db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark)))
     db->ClearError();
+  if (oneCommit && !oneCommit->Commit()) {
+    ShowSchemaError();
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFile>
 #include <set>
 #include <tuple>
@@ -121,6 +123,38 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   EXPECT_EQ(Names("table").size(), 28);
   EXPECT_EQ(Db()->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
   EXPECT_EQ(Db()->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
+}
+
+// A new file's schema is one commit, each statement on its own being a
+// commit flushed to the disk; a file that has tables keeps a run's progress
+// step by step (the test below this one).
+TEST(SchemaTest, NewFileSchemaIsOneCommit) {
+  MessageRecorder messages;
+  TestProject project(TestProject::Bare);
+  sqlite3* handle = project.Db().Handle();
+  // The commit refused: nothing of the schema is left.
+  sqlite3_commit_hook(
+      handle, [](void*) { return 1; }, nullptr);
+  EXPECT_FALSE(App().CreateDatabaseTables());
+  EXPECT_EQ(messages->Texts().size(), 1u);
+  EXPECT_TRUE(Names("table").isEmpty());
+  EXPECT_TRUE(project.Db().Autocommit());
+
+  int commits = 0;
+  sqlite3_commit_hook(
+      handle,
+      [](void* count) {
+        ++*static_cast<int*>(count);
+        return 0;
+      },
+      &commits);
+  ASSERT_TRUE(App().CreateDatabaseTables());
+  sqlite3_commit_hook(handle, nullptr, nullptr);
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(Names("table").size(), 28);
+  EXPECT_EQ(Names("index").size(), 40);
+  EXPECT_TRUE(project.Db().Autocommit());
+  EXPECT_EQ(Db()->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
 }
 
 TEST(SchemaTest, CreatedColumnsCarryTheCreateTypesWithoutDefaults) {
