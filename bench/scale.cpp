@@ -240,7 +240,8 @@ class FillWatch {
 // stops: the starts whose check after an unclean end is stopped,
 // browserstart: the start on the Chromosome Browser alone,
 // lists, search, mrca, mrcaviews, groups, groupclicks, import, minimums, bulk,
-// clicks, maps, defrag, older, quickcheck, others),
+// menufilters (the filters of bulk that read every link, alone), clicks,
+// maps, defrag, older, quickcheck, others),
 // runs only those; unset runs all.
 bool Wanted(const char* group) {
   const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
@@ -903,6 +904,7 @@ class Session {
         Db()->Select(QStringLiteral("SELECT count(*) FROM ProfileToRelative"))->ColumnAt(0).IntegerValue();
     list.clearSelection();
     list.SetSelected(0, true);
+    const StatementTotals traced(Db()->Handle());
     Action(
         QStringLiteral("\"%1\" over %2 links").arg(caption).arg(links), [&] { page->ContextualMenuAction(caption); },
         [&] { return !page->Filling(); },
@@ -1539,6 +1541,8 @@ void RunActions(const QString& project, const QString& work) {
     s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
     s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
     s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+  }
+  if (Wanted("bulk") || Wanted("menufilters")) {
     s.MenuFilter(QStringLiteral("Show Relatives with same Email"));
     s.MenuFilter(QStringLiteral("Show Relatives having Identical Names"));
   }
