@@ -187,11 +187,8 @@ QHash<qint64, QString> RelativeNames(const std::vector<qint64>& ids) {
   // building it): its entries are a fraction of the relatives' wide rows.
   const bool cover = db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
   db->ClearError();
-  ReadById(*db,
-           cover ? QStringLiteral("SELECT Id, RelativeName FROM Relatives") +
-                       IndexNames::IndexedBy(IndexNames::kRelCover) + QStringLiteral("WHERE Id IN (%1) AND Id = Id")
-                 : QStringLiteral("SELECT Id, RelativeName FROM Relatives WHERE Id IN (%1)"),
-           wanted, [&](Statement& st) { names.insert(st.Int(0), st.Text(1)); });
+  ReadById(*db, IndexNames::RelativesByIds(QStringLiteral("Id, RelativeName"), cover), wanted,
+           [&](Statement& st) { names.insert(st.Int(0), st.Text(1)); });
   return names;
 }
 

@@ -110,11 +110,7 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
-  if (!IdChunks::ForEach(db, everyone,
-                         relCover ? QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives") +
-                                        IndexNames::IndexedBy(IndexNames::kRelCover) +
-                                        QStringLiteral("WHERE Id IN (%1) AND Id = Id")
-                                  : QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)"),
+  if (!IdChunks::ForEach(db, everyone, IndexNames::RelativesByIds(QStringLiteral("Id, RelativeName, Status"), relCover),
                          {}, [&](Statement& st) {
                            people.insert(st.Int(0), {st.Text(1), st.Int(2)});
                          }))
