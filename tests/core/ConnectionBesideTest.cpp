@@ -131,6 +131,9 @@ TEST_F(ConnectionBesideTest, AStopAtAnyPointLeavesNoFinishedAndNoFailure) {
     OneStatement beside;
     int finished = 0;
     QObject::connect(&beside, &ConnectionBeside::Finished, [&] { ++finished; });
+    // The rows this case added: an earlier case's insert may have ended
+    // before its stop.
+    const qint64 before = Rows();
     if (c.hold) beside.Hold();
     ASSERT_TRUE(beside.Start(path, kKey, c.sql, c.onWorker));
     if (c.hold) ASSERT_TRUE(beside.WaitEntered());
@@ -141,7 +144,7 @@ TEST_F(ConnectionBesideTest, AStopAtAnyPointLeavesNoFinishedAndNoFailure) {
     EXPECT_FALSE(beside.Failed()) << beside.Error().message.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(finished, 0);
-    if (c.sql != kEndless) EXPECT_LE(Rows(), c.hold ? 0 : 1);
+    if (c.sql != kEndless) EXPECT_LE(Rows() - before, c.hold ? 0 : 1);
   }
   OneStatement again;
   int finished = 0;
