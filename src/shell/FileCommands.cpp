@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <memory>
 
 #include "core/App.h"
@@ -26,10 +25,6 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-// How often a command that waits looks whether a commit beside the window
-// has given up its hold.
-constexpr int kHoldLookMillis = 10;
-
 // A command refused in plain words while other work holds the project
 // (an older file's update says what it is). A short commit beside the window
 // (a merge's, the segment map's) is waited for instead: the command starts
@@ -39,17 +34,11 @@ constexpr int kHoldLookMillis = 10;
 bool Started(Steps<bool> (*command)()) {
   Application& app = App();
   QObject* context = Window() ? Window() : QCoreApplication::instance();
-  const bool commitHolds = app.Tasks().OnlyCommitsHold();
-  if (app.ImportLocked() && !commitHolds) {
+  if (app.ImportLocked() && !app.Tasks().OnlyCommitsHold()) {
     if (!app.RefuseWhileBesideWork()) ui::TaskStatus::RefuseWhileHeld();
     return false;
   }
-  if (commitHolds && !app.Project().IsLent()) {
-    QTimer::singleShot(kHoldLookMillis, context, [command] {
-      if (!App().Main().QuitRequested()) Started(command);
-    });
-    return false;
-  }
+  if (ui::TaskStatus::PutOffForCommit(context, [command] { Started(command); })) return false;
   auto answer = std::make_shared<bool>(false);
   auto asked = std::make_shared<bool>(true);
   AfterLoan(context, [command, answer, asked] {

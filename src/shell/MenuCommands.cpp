@@ -321,6 +321,8 @@ bool MainFrame::_ChromosomeAnalysis_Action(int) {
 bool MainFrame::_UtilitiesLoadGedcom_Action() {
   if (Locked()) return false;
   // The tree is stored as it loads: not while other work holds the project.
+  // A short commit beside the window is waited for instead.
+  if (ui::TaskStatus::PutOffForCommit(this, [this] { _UtilitiesLoadGedcom_Action(); })) return false;
   if (App().RefuseWhileBesideWork() || ui::TaskStatus::RefuseWhileHeld()) return false;
   if (!CurrentProfile() || CurrentProfile()->Id < 0) {
     Utilities::ShowMsg(window_, QStringLiteral("Select Profile 1st"));

@@ -27,6 +27,10 @@ struct KeptWrite {
 
 QString ProjectFile() { return App().Project().Path(); }
 
+// How often what waits looks whether a commit beside the window has given
+// up its hold.
+constexpr int kHoldLookMillis = 10;
+
 std::vector<KeptWrite>& KeptWrites() {
   static std::vector<KeptWrite> kept;
   return kept;
@@ -107,8 +111,36 @@ bool TaskStatus::RefuseWhileHeld() {
   return true;
 }
 
+namespace {
+// Runs `again` once the commit's loan and hold are gone; other work holding
+// the project by then refuses it in plain words, as when it was asked.
+void AfterCommit(QPointer<QObject> context, std::function<void()> again, const QString& project) {
+  Application& app = App();
+  if (!context || app.Main().QuitRequested() || project != ProjectFile()) return;
+  if (app.Tasks().OnlyCommitsHold()) {
+    auto look = [context, again = std::move(again), project]() mutable {
+      AfterCommit(context, std::move(again), project);
+    };
+    // The loan first; the hold goes at the commit's next look after it.
+    if (app.Project().IsLent()) AfterLoan(context, std::move(look));
+    else QTimer::singleShot(kHoldLookMillis, context, std::move(look));
+    return;
+  }
+  if (TaskStatus::RefuseWhileHeld()) return;
+  AfterLoan(context, std::move(again));
+}
+}  // namespace
+
+bool TaskStatus::PutOffForCommit(QObject* context, std::function<void()> again) {
+  if (!App().Tasks().OnlyCommitsHold()) return false;
+  AfterCommit(context, std::move(again), ProjectFile());
+  return true;
+}
+
 bool TaskStatus::RefusedOrPutOff(QObject* context, std::function<void()> again) {
-  if (App().RefuseWhenReadOnly() || RefuseWhileHeld()) return true;
+  if (App().RefuseWhenReadOnly()) return true;
+  if (PutOffForCommit(context, again)) return true;
+  if (RefuseWhileHeld()) return true;
   if (!App().Project().IsLent()) return false;
   AfterLoan(context, std::move(again));
   return true;

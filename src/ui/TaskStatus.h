@@ -48,10 +48,17 @@ class TaskStatus {
   // A click's write that would go into the transaction of the task holding
   // the project is refused: says so in a message and answers true.
   static bool RefuseWhileHeld();
+  // A short commit beside the window (a merge's, the segment map's) holds
+  // the project and nothing else does: `again` runs once its loan and its
+  // hold, which ends just after the loan, are both gone, after the commands
+  // asked before it; other work holding the project by then refuses it in
+  // plain words. True when put off.
+  static bool PutOffForCommit(QObject* context, std::function<void()> again);
   // A click's write, before its question: refused on a read-only project
-  // or while a task holds the project, or put off while the connection is
-  // lent, `again` then running once it is back (AfterLoan). True when the
-  // write is not to go on now.
+  // or while other work holds the project, or put off while the connection
+  // is lent or a commit beside the window holds it, `again` then running
+  // once it is back (AfterLoan, PutOffForCommit). True when the write is not
+  // to go on now.
   static bool RefusedOrPutOff(QObject* context, std::function<void()> again);
   // A write of the program's own (typed text saved as it loses the focus)
   // met while other work holds the project: kept, in the order given, and

@@ -25,6 +25,7 @@
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
 #include "TestSupport.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -657,8 +658,10 @@ TEST_F(DatabaseRoutinesPanelTest, AnotherTaskAskedWhileARoutineRunsIsRefusedInPl
 namespace {
 
 // A routine asked during a short commit beside the window (a merge's, the
-// segment map's) asks and starts once the connection is back: neither its
-// question nor its reads meet the loan.
+// segment map's) asks and starts once the connection is back and the
+// commit's hold, which outlives the loan a moment, is gone: neither its
+// question nor its reads meet the loan, and the Defrag does not start
+// while the commit still holds the project.
 TEST_F(DatabaseRoutinesPanelTest, ARoutineAskedDuringACommitBesideTheWindowStartsAfterIt) {
   SmallSegments(30);
   MaintenanceRunner& run = *panel->ProcessData();
@@ -676,6 +679,11 @@ TEST_F(DatabaseRoutinesPanelTest, ARoutineAskedDuringACommitBesideTheWindowStart
          EXPECT_EQ(Count("Select count(*) from Matches"), 0);
          EXPECT_FALSE(run.Failed());
        }},
+      {"26",
+       [&] {
+         EXPECT_EQ(messages->Texts(), QStringList{"Database Defrag Complete"});
+         EXPECT_FALSE(panel->Defrag()->Failed());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
@@ -688,9 +696,16 @@ TEST_F(DatabaseRoutinesPanelTest, ARoutineAskedDuringACommitBesideTheWindowStart
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
     EXPECT_FALSE(run.isRunning());
     commit.Release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+    bool drained = false;
+    AfterLoan(window.get(), [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_FALSE(panel->Defrag()->isRunning());
     commit.EndHold();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.empty() && !run.isRunning() && !Db()->IsLent(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return !messages->shown.empty() && !run.isRunning() && !panel->Defrag()->isRunning() && !Db()->IsLent();
+    }));
     c.after();
     for (const QString& said : messages->Texts()) EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive));
   }

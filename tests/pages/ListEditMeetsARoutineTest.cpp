@@ -23,6 +23,7 @@
 #include "MRCAShellFixture.h"
 #include "PageWriteMeetsARoutine.h"
 #include "TestSupport.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/ICWPanelData.h"
@@ -342,7 +343,7 @@ TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForAL
          ui::ListBox* l = panel->MatchList;
          l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == marySegment; }));
        },
-       [this] { panel->MenuAction("Hide Segment"); }},
+       [this] { panel->MenuAction("Hide Segment"); }, [] {}, true},
       {"the segment list's Hide Selected DNA Segments",
        [this] {
          frame->SelectPage(Page::SegmentList);
@@ -357,7 +358,7 @@ TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForAL
          QApplication::processEvents();
          frame->AncestorPage()->ConfirmList->SetListIndex(0);
        },
-       [this] { frame->AncestorPage()->ConfirmList_ContextualMenuAction("Delete"); }},
+       [this] { frame->AncestorPage()->ConfirmList_ContextualMenuAction("Delete"); }, [] {}, true},
       {"the overlapping relatives' Delete Selected",
        [this] {
          ShowMary(3);
@@ -365,7 +366,7 @@ TEST_F(ListEditMeetsARoutineTest, AMenuWriteIsRefusedDuringARoutineAndWaitsForAL
          ui::ListBox* l = panel->OverlappingSegmentList;
          l->SetListIndex(RowOf(l, [&](int r) { return l->RowTag(r).toLongLong() == carl; }));
        },
-       [this] { panel->Relatives().RelativesMenuAction("Delete Selected"); }},
+       [this] { panel->Relatives().RelativesMenuAction("Delete Selected"); }, [] {}, true},
       {"the research notes' New Page", [this] { ShowMary(0); },
        [this] { page->RelativeResearch->btnNewPage_MouseUp(); }},
       {"the chromosome analysis' Add User Partition",
@@ -516,6 +517,28 @@ TEST_F(ListEditMeetsARoutineTest, TheRelativeListMenuMeetsAHoldAndALoan) {
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return !page->Filling() && names() == QStringList{"Carl One", "Mary Example"};
   })) << names().join('|').toStdString();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+
+  // During a short commit beside the window, whose hold outlives its loan
+  // a moment, a status chosen is written once both are back, not refused.
+  select(mary);
+  messages->shown.clear();
+  {
+    const qint64 before = changes();
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    page->ContextualMenuAction("No Reply");
+    commit.Release();
+    bool drained = false;
+    AfterLoan(window.get(), [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_EQ(changes(), before);
+    commit.EndHold();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return changes() > before && list->Cell(list->ListIndex(), RelativeListData::ColStatus) == "No Reply";
+    }));
+  }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 

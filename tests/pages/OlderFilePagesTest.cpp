@@ -348,6 +348,9 @@ TEST_F(OlderFilePagesTest, TheBrowserAndTheAssociatedGroupsWaitForTheirIndexes) 
   browser->AddMatches();
   ASSERT_TRUE(Until([&] { return !browser->Listing(); }));
   EXPECT_EQ(Rows(*browser->MatchListBox, columns), during);
+  // The test's own read, not the page's: not while the map's check, which
+  // may follow the build, has the connection lent to its commit.
+  ASSERT_TRUE(Until([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
   EXPECT_EQ(MatchMethods::GetFPSegmentsByChr(profile).value(2).size(), 1u);
 }
 

@@ -4,7 +4,8 @@
 // question of its own, writing nothing into the routine's transaction.
 // Chosen again while a statement beside the window holds the connection,
 // it is carried out once the connection is back, with no word of the loan
-// or of a failed write.
+// or of a failed write; chosen during a short commit beside the window, once
+// its loan and then its hold are gone, with no refusal either.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "HeldRoutine.h"
 #include "TestSupport.h"
 #include "core/Database.h"
+#include "core/LoanWait.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -22,12 +24,14 @@
 #include "shell/MainFrame.h"
 
 // How the page is shown, how the write is chosen, and what the page shows
-// after it was refused.
+// after it was refused. once: a write that leaves nothing to change when
+// chosen again (a removal, a hide), not tried during a commit.
 struct PageWrite {
   const char* name;
   std::function<void()> show;
   std::function<void()> choose;
   std::function<void()> refused = [] {};
+  bool once = false;
 };
 
 inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages, const PageWrite& w) {
@@ -67,8 +71,34 @@ inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages
         << messages->Texts().join('|').toStdString();
   }
   // Its own questions only.
-  for (const QString& said : messages->Texts()) {
-    EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
-    EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+  auto ownQuestionsOnly = [&] {
+    for (const QString& said : messages->Texts()) {
+      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+      EXPECT_FALSE(said.startsWith("Other work")) << said.toStdString();
+    }
+  };
+  ownQuestionsOnly();
+  if (w.once) return;
+
+  w.show();
+  ASSERT_TRUE(settle());
+  const qint64 held = changes();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  {
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    w.choose();
+    commit.Release();
+    bool drained = false;
+    AfterLoan(frame, [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_EQ(changes(), held) << "written while the commit still held the project";
+    commit.EndHold();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > held; }))
+        << messages->Texts().join('|').toStdString();
   }
+  ownQuestionsOnly();
 }

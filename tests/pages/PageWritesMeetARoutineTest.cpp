@@ -137,7 +137,7 @@ TEST_F(PageWritesMeetARoutineTest, TheProfilesPagesWrites) {
          frame->ProfilePage()->ImportList()->ImportListbox_ContextualMenuAction(&item);
        }},
       // Its question comes after the refusal; the profile goes last.
-      {"Delete Profile", [this] { ShowProfile(); }, menu("Delete Profile")},
+      {"Delete Profile", [this] { ShowProfile(); }, menu("Delete Profile"), [] {}, true},
   };
   for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
@@ -161,7 +161,7 @@ TEST_F(PageWritesMeetARoutineTest, TheLinksSaves) {
   const std::vector<PageWrite> writes = {
       {"the tree link's Return", typeTree, [this] { page->Links->FamilyTree_KeyUp(QString(), true); }},
       {"Delete DNA Profile Link", [this] { ShowMary(0); },
-       [this] { page->Links->TestingProfile_ContextualMenuAction("Delete DNA Profile Link"); }},
+       [this] { page->Links->TestingProfile_ContextualMenuAction("Delete DNA Profile Link"); }, [] {}, true},
       {"another tree source chosen", typeTree, [this] { Choose(page->Links->FTSourceList, "FTDNA"); },
        [this] {
          EXPECT_EQ(page->Links->FTSourceList->currentText(), "MyHeritage");
@@ -181,13 +181,13 @@ TEST_F(PageWritesMeetARoutineTest, TheConfirmationAndDocumentationWrites) {
        [this] { frame->ConfirmationPage()->btnSave_MouseUp(); }},
       {"the confirmation's Delete",
        [this] { OpenDocument(frame->ConfirmationPage(), 3, QStringLiteral("Parental Confirmation")); },
-       [this] { frame->ConfirmationPage()->btnDelete_MouseUp(); }},
+       [this] { frame->ConfirmationPage()->btnDelete_MouseUp(); }, [] {}, true},
       {"the documentation's Save",
        [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
        [this] { frame->Documentation()->btnSave_MouseUp(); }},
       {"the documentation's Delete",
        [this] { OpenDocument(frame->Documentation(), 3, QStringLiteral("Document Ancestor Research")); },
-       [this] { frame->Documentation()->btnDelete_MouseUp(); }},
+       [this] { frame->Documentation()->btnDelete_MouseUp(); }, [] {}, true},
   };
   for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
@@ -220,7 +220,7 @@ TEST_F(PageWritesMeetARoutineTest, TheTemplatesSaveAndRemove) {
        },
        [this] { frame->OptionsPage()->DataTemplates()->TemplateDetails()->btnSave_MouseUp(); }},
       {"Activate All Templates", showTemplates, menu("Activate All Templates")},
-      {"Remove All Templates", showTemplates, menu("Remove All Templates")},
+      {"Remove All Templates", showTemplates, menu("Remove All Templates"), [] {}, true},
   };
   for (const PageWrite& w : writes) ExpectRefusedThenTakenUp(w);
 }
@@ -362,7 +362,7 @@ TEST_F(PageWritesMeetARoutineTest, ThePreferencesListsWrites) {
   const std::vector<PageWrite> writes = {
       {"Reset Default Preferences", showSettings,
        [&] { options->Settings()->SettingsList_ContextualMenuAction(QStringLiteral("Reset Default Preferences")); }},
-      {"Setup Primary Keys", show, [&] { options->Settings()->SetupPrimaryKeys(); }},
+      {"Setup Primary Keys", show, [&] { options->Settings()->SetupPrimaryKeys(); }, [] {}, true},
       {"Reset Defaults of the statuses", showStatus, statusItem("Reset Defaults")},
       {"Add Status", showStatus, statusItem("Add Status")},
       {"a status' hide mark", showStatus,

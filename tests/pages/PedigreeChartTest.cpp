@@ -429,7 +429,8 @@ TEST_F(PedigreeChartTest, AFailedSaveKeepsTheTypedValuesAndTheList) {
   EXPECT_TRUE(window->isVisible());
 }
 
-// The chart's Save while a routine holds the project, then during a loan.
+// The chart's Save while a routine holds the project, then during a loan,
+// then during a commit beside the window.
 TEST_F(PedigreeChartTest, ASaveMeetsARoutineAndALoan) {
   SmallTree();
   int typed = 0;
@@ -444,7 +445,7 @@ TEST_F(PedigreeChartTest, ASaveMeetsARoutineAndALoan) {
                        },
                        [&] { Chart()->btnSave_MouseUp(0, 0); }, [&] { EXPECT_EQ(Count(own), 6); }};
   ExpectRefusedThenTakenUp(frame, messages, w);
-  EXPECT_EQ(Stored(own, 8, "BirthYear"), "1792");
+  EXPECT_EQ(Stored(own, 8, "BirthYear"), "1793");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QTest>
 
 #include "CurrentProfileSeam.h"
+#include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "core/TaskState.h"
 #include "pages/dataimport/ImportDataControl.h"
@@ -264,6 +266,33 @@ TEST_F(ShellTest, WhileWorkBesideTheWindowHoldsTheProjectPagesOpenAndLoadGedcomS
   EXPECT_FALSE(frame->Registry().Dispatch("UtilitiesLoadGedcom", 0));
   EXPECT_EQ(gedcom, 0);
   EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  SetTestProfile(nullptr);
+}
+
+// Load Gedcom chosen during a short commit beside the window (a merge's,
+// the segment map's) opens its window once the commit's loan and then its
+// hold are gone, with no refusal.
+TEST_F(ProjectShellTest, LoadGedcomDuringACommitBesideTheWindowOpensAfterIt) {
+  MessageRecorder messages;
+  int gedcom = 0;
+  MainFrame::Windows().GedcomImport = ClosingWindow(gedcom, true);
+  auto profile = std::make_shared<Profile>();
+  profile->Id = 1;
+  SetTestProfile(profile);
+  {
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    frame->Registry().Dispatch("UtilitiesLoadGedcom", 0);
+    commit.Release();
+    bool drained = false;
+    AfterLoan(window.get(), [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_EQ(gedcom, 0) << "opened while the commit still held the project";
+    commit.EndHold();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gedcom == 1; }));
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   SetTestProfile(nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
+#include "core/LoanWait.h"
 #include "model/RelativePageData.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -159,6 +160,31 @@ TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForALentConnection) {
       click.act(*this);
       loan.Release();
       ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
+    }
+    EXPECT_EQ(messages->Texts(), click.said);
+  }
+}
+
+// During a short commit beside the window, whose hold outlives its loan a
+// moment, a click is stored once both are back, not refused.
+TEST_F(RelativeStatusMeetsALoanTest, AClickWaitsForACommitBesideTheWindow) {
+  for (const Click& click : Clicks()) {
+    SCOPED_TRACE(click.name);
+    Reset();
+    click.prepare(*this);
+    messages->shown.clear();
+    {
+      CommitLoan commit;
+      commit.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+      click.act(*this);
+      commit.Release();
+      bool drained = false;
+      AfterLoan(window.get(), [&] { drained = true; });
+      ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+      EXPECT_FALSE(click.stored(*this)) << "stored while the commit still held the project";
+      commit.EndHold();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && click.stored(*this); }));
     }
     EXPECT_EQ(messages->Texts(), click.said);
   }

@@ -64,6 +64,9 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     AfterLoan(this, [this, item] { RelativeListBox_ContextualMenuAction(item); });
     return true;
   }
+  if (Writes(item) &&
+      ui::TaskStatus::PutOffForCommit(this, [this, item] { RelativeListBox_ContextualMenuAction(item); }))
+    return true;
   // Before any question: a task's open transaction would keep or take back
   // the change with its own work.
   if (Writes(item) && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;

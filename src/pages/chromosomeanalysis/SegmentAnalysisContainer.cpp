@@ -444,6 +444,7 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
     AfterLoan(this, [this, caption] { MenuAction(caption); });
     return true;
   }
+  if (writes && ui::TaskStatus::PutOffForCommit(this, [this, caption] { MenuAction(caption); })) return true;
   if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   if (is("Add User Partition")) {
     if (kind == Kind::Side) {

@@ -398,6 +398,7 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
   // Not into another task's transaction: the pasted rows stay to be saved.
+  if (ui::TaskStatus::PutOffForCommit(this, [this, save, button, list] { Save(save, button, list); })) return;
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
   // The rows are stored once a statement beside the window has given the
   // connection back; a second press meanwhile finds its button disabled.

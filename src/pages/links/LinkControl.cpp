@@ -213,6 +213,7 @@ bool LinkControl::PutOffChange(QComboBox* popup, bool changed, qint64 last, std:
     AfterLoan(this, std::move(again), popup == FTSourceList ? "TreeSource" : "ProfileSource");
     return true;
   }
+  if (changed && ui::TaskStatus::PutOffForCommit(this, again)) return true;
   if (!changed || last < 0 || App().ReadOnly || !ui::TaskStatus::RefuseWhileHeld()) return false;
   // Refused while other work holds the project: the edit stays, under the
   // source it was typed for.

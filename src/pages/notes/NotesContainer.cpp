@@ -239,6 +239,7 @@ void NotesContainer::addNotes_MouseUp() {
 }
 
 void NotesContainer::btnDelete_MouseUp() {
+  if (ui::TaskStatus::PutOffForCommit(this, [this] { btnDelete_MouseUp(); })) return;
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
   // Taken up once a statement beside the window has given the connection back.
   if (App().Project().IsLent()) {
@@ -255,6 +256,7 @@ void NotesContainer::btnDelete_MouseUp() {
 }
 
 void NotesContainer::btnNewPage_MouseUp() {
+  if (ui::TaskStatus::PutOffForCommit(this, [this] { btnNewPage_MouseUp(); })) return;
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;
   if (App().Project().IsLent()) {
     AfterLoan(this, [this] { btnNewPage_MouseUp(); });

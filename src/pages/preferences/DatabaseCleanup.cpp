@@ -142,11 +142,13 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
   // A statement beside the window (a merge's or the segment map's commit)
-  // gives the connection back first: the routine asks and starts after it.
+  // gives the connection back first, and the commit its hold: the routine
+  // (the Defrag too) asks and starts after them.
   if (App().Project().IsLent()) {
     AfterLoan(this, [this, tag] { Launch(tag); });
     return;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this, tag] { Launch(tag); })) return;
   // One task at a time holds the connection's transaction: an import or the
   // relative list's bulk action under way is left to end first.
   if (const QString refusal = ui::TaskStatus::OtherTaskRefusal(); !refusal.isEmpty()) {

@@ -104,6 +104,11 @@ bool SettingsControl::SettingsList_CellClick(int row, int column) {
   // project, and clicked again on the same setting once a lent connection
   // is back.
   if (kind == PreferenceList::Kind::Toggle || kind == PreferenceList::Kind::Switch) {
+    if (ui::TaskStatus::PutOffForCommit(this, [this, key] {
+          for (int r = 0; r < list_->RowCount(); ++r)
+            if (list_->RowTag(r).toLongLong() == key) SettingsList_CellClick(r, 1);
+        }))
+      return true;
     if (ui::TaskStatus::RefuseWhileHeld()) return true;
     if (App().Project().IsLent()) {
       AfterLoan(this, [this, key] {
@@ -202,6 +207,7 @@ void SettingsControl::SetupPrimaryKeys(std::function<void(bool)> then) {
   auto answer = [&then](bool done) {
     if (then) then(done);
   };
+  if (ui::TaskStatus::PutOffForCommit(this, [this, then] { SetupPrimaryKeys(then); })) return;
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return answer(false);
   // Asked once a statement beside the window has given the connection back.
   if (App().Project().IsLent()) {
@@ -238,6 +244,7 @@ bool SettingsControl::SettingsList_ContextualMenuAction(const QString& item) {
   if (!profile || profile->Id < 0 || list_->ListIndex() < 0 || item != kReset) return false;
   // Taken up once a lent connection is back; a read-only project keeps the
   // defaults in memory only, as the check boxes do.
+  if (ui::TaskStatus::PutOffForCommit(this, [this, item] { SettingsList_ContextualMenuAction(item); })) return false;
   if (ui::TaskStatus::RefuseWhileHeld()) return false;
   if (App().Project().IsLent()) {
     AfterLoan(this, [this, item] { SettingsList_ContextualMenuAction(item); });

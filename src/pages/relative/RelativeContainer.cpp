@@ -488,6 +488,7 @@ void RelativeContainer::btnStatusSelect_Change() {
         this, [this] { btnStatusSelect_Change(); }, "RelativeStatus");
     return;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this] { btnStatusSelect_Change(); })) return;
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return;
   const int index = btnStatusSelect->currentIndex();
   if (index < 0) return;
@@ -533,6 +534,7 @@ bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
         this, [this, item] { StatusDate_ContextualMenuAction(item); }, "RelativeStatusDate");
     return true;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this, item] { StatusDate_ContextualMenuAction(item); })) return true;
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return false;
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
   const QString today = Data::TodaySql();
@@ -630,6 +632,7 @@ void RelativeContainer::DeleteRelative_MouseUp() {
         this, [this] { DeleteRelative_MouseUp(); }, "DeleteRelative");
     return;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this] { DeleteRelative_MouseUp(); })) return;
   if (ProfileMethods::IsProfileRelative(RelativeId, true)) return;
   // Before the question: a task's transaction would take the cascade back.
   if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return;

@@ -114,6 +114,7 @@ bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
     AfterLoan(this, [this, item] { Note_ContextualMenuAction(item); });
     return true;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this, item] { Note_ContextualMenuAction(item); })) return true;
   if (add) {
     // Copied to the other profiles at once; the note itself waits for the save.
     if (App().Options && App().Options->CopyMRCANote &&

@@ -95,12 +95,16 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
   const int row = SourceList->ListIndex();
   // Taken up once a statement beside the window has given the connection
   // back, on the key's row wherever it stands then.
+  // A commit beside the window's hold, which outlives its loan a moment,
+  // is waited for too.
+  const QVariant key = row >= 0 ? SourceList->RowTag(row) : QVariant();
+  auto again = [this, text, row, key] {
+    const int at = row < 0 ? -1 : SourceList->FindRow(row, [&](int r) { return SourceList->RowTag(r) == key; });
+    if (row < 0 || at >= 0) SourceKeyAction(text, at);
+  };
+  if (ui::TaskStatus::PutOffForCommit(this, again)) return true;
   if (App().Project().IsLent()) {
-    const QVariant key = row >= 0 ? SourceList->RowTag(row) : QVariant();
-    AfterLoan(this, [this, text, row, key] {
-      const int at = row < 0 ? -1 : SourceList->FindRow(row, [&](int r) { return SourceList->RowTag(r) == key; });
-      if (row < 0 || at >= 0) SourceKeyAction(text, at);
-    });
+    AfterLoan(this, std::move(again));
     return true;
   }
   return SourceKeyAction(text, row);

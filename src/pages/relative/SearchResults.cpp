@@ -253,6 +253,16 @@ bool SearchResults::RelativeList_ConstructContextualMenu(QMenu& base, int x, int
   return true;
 }
 
+void SearchResults::MarkDuplicatesReviewed(const std::vector<qint64>& ids) {
+  if (ui::TaskStatus::PutOffForCommit(&page_, [this, ids] { MarkDuplicatesReviewed(ids); })) return;
+  if (ui::TaskStatus::RefuseWhileHeld()) return;
+  const QString today = Data::TodaySql();
+  const std::set<qint64> marked(ids.begin(), ids.end());
+  for (qint64 id : ids) RelativeMethods::SetRelativeField(id, QStringLiteral("DuplicateNameDate"), today, -1);
+  for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
+    if (marked.count(page_.RelativeList->RowTag(r).toLongLong())) page_.RelativeList->RemoveRow(r);
+}
+
 bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
   const QString text = item ? item->text() : QString();
   const Work work(working_);
@@ -275,14 +285,7 @@ bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
       if (page_.RelativeList->Selected(r)) ids.push_back(page_.RelativeList->RowTag(r).toLongLong());
     // Marked once a statement beside the window has given the connection
     // back; the rows go from the list then, wherever they stand.
-    AfterLoan(&page_, [this, ids] {
-      if (ui::TaskStatus::RefuseWhileHeld()) return;
-      const QString today = Data::TodaySql();
-      const std::set<qint64> marked(ids.begin(), ids.end());
-      for (qint64 id : ids) RelativeMethods::SetRelativeField(id, QStringLiteral("DuplicateNameDate"), today, -1);
-      for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
-        if (marked.count(page_.RelativeList->RowTag(r).toLongLong())) page_.RelativeList->RemoveRow(r);
-    });
+    AfterLoan(&page_, [this, ids] { MarkDuplicatesReviewed(ids); });
     return true;
   }
   if (text == QLatin1String("Compare Ahnentafel Groups")) {

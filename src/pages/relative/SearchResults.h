@@ -68,6 +68,9 @@ class SearchResults {
   };
 
   bool SearchPart(size_t relatives);
+  // Marks the relatives' duplicate names reviewed and takes their rows from
+  // the list, once the connection and a commit beside the window are back.
+  void MarkDuplicatesReviewed(const std::vector<qint64>& ids);
   void EndOfSearch();
   // A part could not be read: both lists emptied, the fill ended; false.
   bool FailSearch();

@@ -159,6 +159,10 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
     AfterLoan(this, [this, caption] { ContextualMenuAction(caption); });
     return LastMenuResult = MenuResult::Running;
   }
+  // A commit beside the window keeps its hold a moment after its loan: the
+  // writes (a status among them) wait for that too.
+  if (ui::TaskStatus::PutOffForCommit(this, [this, caption] { ContextualMenuAction(caption); }))
+    return LastMenuResult = MenuResult::Running;
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active()) {

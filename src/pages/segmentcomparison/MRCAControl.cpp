@@ -500,6 +500,7 @@ bool MRCAControl::MenuAction(const QString& caption) {
     AfterLoan(this, [this, caption] { MenuAction(caption); });
     return true;
   }
+  if (writes && ui::TaskStatus::PutOffForCommit(this, [this, caption] { MenuAction(caption); })) return true;
   if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   const int row = MatchList->ListIndex();
   const qint64 relativeId = RelativeShown();

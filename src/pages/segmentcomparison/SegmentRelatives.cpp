@@ -385,6 +385,7 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
     AfterLoan(&list_, [this, caption] { RelativesMenuAction(caption); });
     return true;
   }
+  if (writes && ui::TaskStatus::PutOffForCommit(&list_, [this, caption] { RelativesMenuAction(caption); })) return true;
   if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   ui::ListBox* l = &list_;
   const qint64 openId = panel_.openRelative();

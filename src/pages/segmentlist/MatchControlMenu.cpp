@@ -112,6 +112,8 @@ bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
     AfterLoan(this, [this, caption, statusItem] { MenuAction(caption, statusItem); });
     return true;
   }
+  if (ui::TaskStatus::PutOffForCommit(this, [this, caption, statusItem] { MenuAction(caption, statusItem); }))
+    return true;
   const int current = MatchListBox->ListIndex();
   if (current < 0 || current > MatchListBox->LastIndex()) return false;
   if (!Current()) return false;
