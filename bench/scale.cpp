@@ -238,6 +238,7 @@ class FillWatch {
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
 // stops: the starts whose check after an unclean end is stopped,
+// switch: of those, the project switches alone,
 // browserstart: the start on the Chromosome Browser alone,
 // lists, search, mrca, mrcaviews, groups, groupclicks, import, minimums, bulk,
 // menufilters (the filters of bulk that read every link, alone), clicks,
@@ -542,20 +543,36 @@ void UncleanLeaveRows(MainWindow& window, bool close) {
   QString note = IntoWholeCheck();
   QElapsedTimer t;
   t.start();
+  WindowPauseProbe probe;
   if (close) {
+    probe.Start();
     window.close();
+    // The check's stop is awaited from the event loop; the window closes at the end.
+    const qint64 pause = probe.Until([&] { return !window.isVisible(); });
     if (Db()) Db()->Close();
-    Row(QStringLiteral("close of the window 2 s into the whole check"), t.elapsed(), t.elapsed(), PeakMiB(),
-        note + wal());
+    Row(QStringLiteral("close of the window 2 s into the whole check"), t.elapsed(), pause, PeakMiB(), note + wal());
     return;
   }
+  // A switch run to its end: the pause the window felt, and the wall time.
+  auto switchTo = [&probe](const QString& file, const QString& fromName, const QString& from, qint64* pause) {
+    probe.Start();
+    Steps<bool> steps = DatabaseFiles::SwitchDatabasesSteps(file, fromName, from);
+    *pause = probe.Until([&] { return steps.Done(); });
+    return steps.Get();
+  };
   const QString other = QFileInfo(path).absoluteDir().filePath(QStringLiteral("other.db"));
   for (const QString& what : {QStringLiteral("to a new project"), QStringLiteral("to that project again")}) {
     t.start();
-    const bool switched = DatabaseFiles::SwitchDatabases(other, name, path);
-    Row(QStringLiteral("project switch 2 s into the whole check, ") + what, t.elapsed(), t.elapsed(), PeakMiB(),
+    qint64 pause = 0;
+    const bool switched = switchTo(other, name, path, &pause);
+    Row(QStringLiteral("project switch 2 s into the whole check, ") + what, t.elapsed(), pause, PeakMiB(),
         switched ? note + wal() : QStringLiteral("the switch failed"));
-    if (!switched || !DatabaseFiles::SwitchDatabases(path, app.Options->CurrentDatabase, app.Options->dbFolder)) return;
+    if (!switched) return;
+    t.start();
+    const bool back = switchTo(path, app.Options->CurrentDatabase, app.Options->dbFolder, &pause);
+    Row(QStringLiteral("project switch back to the project left open"), t.elapsed(), pause, PeakMiB(),
+        back ? QStringLiteral("its WAL read for the proof") : QStringLiteral("the switch failed"));
+    if (!back) return;
     note = IntoWholeCheck();
   }
 }
@@ -1597,11 +1614,13 @@ int main(int argc, char** argv) {
                   : " since the process started (marked *: /proc/self/clear_refs cannot be written)");
   std::printf("%-64s %12s %10s %11s\n", "action", "wall", "pause", "peak");
   if (Wanted("starts")) Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
-  if (Wanted("starts") || Wanted("stops")) {
+  if (Wanted("starts") || Wanted("stops"))
     Start(project, work.path(), home.path(), QStringLiteral("uncleanstop"), Page::Profiles);
+  // switch: the project switches during the check alone.
+  if (Wanted("starts") || Wanted("stops") || Wanted("switch"))
     Start(project, work.path(), home.path(), QStringLiteral("uncleanswitch"), Page::Profiles);
+  if (Wanted("starts") || Wanted("stops"))
     Start(project, work.path(), home.path(), QStringLiteral("uncleanclose"), Page::Profiles);
-  }
   if (Wanted("starts")) {
     Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
   }

@@ -86,7 +86,9 @@ class Application {
   virtual QString AskUser();  // the chosen database path, or empty
 
   // ---- The project database
-  virtual bool OpenDatabase();
+  // tested: a connection that a test-open of that file proved, used in
+  // place of a new one where it fits.
+  virtual bool OpenDatabase(std::unique_ptr<Database> tested = nullptr);
   virtual bool CreateDatabase(const QString& file);
   virtual void SetInMemoryJournaling(bool enable, bool withoutQuestion);
   // mode: "New", "Open", "Restore", "Backup" or "Decrypt"; with record the
@@ -102,6 +104,11 @@ class Application {
   // true when one was cut short.
   bool FileCheckRunning() const;
   bool StopFileCheck();
+  // A session that did not close the file left a WAL beside it (and no hot
+  // journal): the first read rebuilds the WAL's index from the whole WAL.
+  static bool LeftWalBeside(const QString& path);
+  // The same, its worker's end awaited from the event loop.
+  Steps<bool> StopFileCheckSteps();
   // Until that check has read every page, work that writes (an import, a
   // routine, a file command) waits: FileCheckHolds says so, and
   // RefuseWhileChecked says it in plain words and answers true.

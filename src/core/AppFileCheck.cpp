@@ -1,6 +1,7 @@
 // The work that the open of a project leaves to run beside the window: the
 // check of the whole file after an unclean end, and the indexes that a file
 // of an earlier version lacks.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -19,6 +20,8 @@ namespace {
 
 // The library's own default.
 constexpr int kWalAutoCheckpointPages = 1000;
+// How often the event loop looks whether a stopped check's worker returned.
+constexpr int kStopLookMillis = 10;
 
 void ShowDamage(const QString& path, const QString& fault) {
   Utilities::ShowMsg(App().Main().Window(),
@@ -144,6 +147,16 @@ bool Application::StopFileCheck() {
                                             QStringLiteral(" after an unclean end was cut short: it runs again when "
                                                            "the file is next opened."));
   return true;
+}
+
+Steps<bool> Application::StopFileCheckSteps() {
+  if (!FileCheckRunning()) co_return false;
+  // The worker ends its statement at its next step, which on a large file
+  // may be a while: the window goes on meanwhile.
+  check_->AskStop();
+  co_await Until(
+      QCoreApplication::instance(), [this] { return !FileCheckRunning() || check_->StopAnswered(); }, kStopLookMillis);
+  co_return StopFileCheck();
 }
 
 void Application::EndFileCheck(bool restoreJournal) {

@@ -69,9 +69,7 @@ bool Application::ReadLeftWalBeside() {
   const QString path = Options->dbFolder;
   // A hot journal is rolled back by the first read: the open marks the
   // check owed before it does.
-  if (!QFileInfo(path).isFile() || QFileInfo(path + QStringLiteral("-wal")).size() == 0 ||
-      QFileInfo::exists(path + QStringLiteral("-journal")))
-    return false;
+  if (!LeftWalBeside(path)) return false;
   // The window paints and turns while the WAL's index is rebuilt, which
   // grows with the WAL; its own connection then finds the index made.
   walRead_ = std::make_unique<IntegrityCheck::WalIndexRead>();
@@ -85,6 +83,11 @@ bool Application::ReadLeftWalBeside() {
   checkStatus_ = QStringLiteral("Checking ") + QFileInfo(path).fileName() + QStringLiteral(" after an unclean end…");
   Main().SetStatus(checkStatus_);
   return true;
+}
+
+bool Application::LeftWalBeside(const QString& path) {
+  return QFileInfo(path).isFile() && QFileInfo(path + QStringLiteral("-wal")).size() > 0 &&
+         !QFileInfo::exists(path + QStringLiteral("-journal"));
 }
 
 void Application::OpenAtStart() {
@@ -261,7 +264,7 @@ QString Application::AskUser() {
 
 // ------------------------------------------------------ The project database
 
-bool Application::OpenDatabase() {
+bool Application::OpenDatabase(std::unique_ptr<Database> tested) {
   StopFileCheck();
   StopIndexBuild();
   pendingIndexes_.clear();
@@ -312,10 +315,16 @@ bool Application::OpenDatabase() {
   const bool marked = leftOpen && !QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)) &&
                       DurableFiles::CanWrite(path) && DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (marked) IntegrityCheck::MarkOwed(path);
-  db = std::make_unique<Database>();
   // The engine neither writes nor checkpoints a file that another program
-  // writes.
-  if (!db->Open(path, eKey, created, {}, OpenElsewhere)) return false;
+  // writes: that one is opened read-only, not through the tested connection.
+  if (tested && tested->IsOpen() && !created && !OpenElsewhere && DatabaseNames::SamePath(tested->Path(), path) &&
+      tested->EndQueryOnly()) {
+    db = std::move(tested);
+  } else {
+    tested.reset();
+    db = std::make_unique<Database>();
+    if (!db->Open(path, eKey, created, {}, OpenElsewhere)) return false;
+  }
   isConnected = true;
   // A file that cannot be written may still open for writing until the
   // first write; the file's and the folder's rights tell at once.

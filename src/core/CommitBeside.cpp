@@ -63,21 +63,29 @@ bool MayCommitBeside(const Database& db) {
   return !tasks.Reporter() && !tasks.ProjectHeld();
 }
 
-void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then) {
+void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then,
+                  WorkerStatement::Work first) {
   if (!tx || !tx->IsActive()) {
     if (then) then(false);
     return;
   }
+  Transaction* onWorker = tx.get();
+  auto work = [onWorker, first = std::move(first)](Database& db) {
+    if (first && !first(db)) {
+      const DatabaseError error = db.LastError();
+      onWorker->Rollback();
+      db.SetError(error.code, error.message);
+      return false;
+    }
+    return onWorker->Commit();
+  };
   if (!MayCommitBeside(tx->Db())) {
-    const bool ok = tx->Commit();
+    const bool ok = work(tx->Db());
     tx.reset();
     if (then) then(ok);
     return;
   }
-  Transaction* onWorker = tx.get();
-  auto* run = new UnderWay(
-      tx->Db(), [onWorker](Database&) { return onWorker->Commit(); }, CooperativeTask::SavingStatus(name),
-      std::move(then));
+  auto* run = new UnderWay(tx->Db(), std::move(work), CooperativeTask::SavingStatus(name), std::move(then));
   run->tx = std::move(tx);
 }
 

@@ -29,7 +29,11 @@ bool MayCommitBeside(const Database& db);
 // nothing may run beside: tx nested in another transaction, no event loop
 // on this thread, or a task under way (its slices would find the
 // connection lent).
-void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then);
+// first, when given, runs on the same thread just before the COMMIT (a
+// statement whose work grows with a table); when it fails, tx is rolled
+// back, its error kept, and then(false) follows.
+void CommitBeside(std::unique_ptr<Transaction> tx, const QString& name, std::function<void(bool)> then,
+                  WorkerStatement::Work first = {});
 
 // Runs work on db's connection on a worker thread (the connection lent to
 // it) while the caller returns to the event loop, the project held as for a

@@ -95,7 +95,7 @@ void ConnectionBeside::Work(Database& db, const QString& path, const QString& ke
   Change([this] { handle_ = nullptr; });
 }
 
-void ConnectionBeside::Stop() {
+void ConnectionBeside::AskStop() {
   if (!running_) return;
   // The flag first: the step that the interrupt ends, and whatever would
   // begin after it, see it.
@@ -105,6 +105,11 @@ void ConnectionBeside::Stop() {
     if (handle_) sqlite3_interrupt(handle_);
   }
   changed_.notify_all();
+}
+
+void ConnectionBeside::Stop() {
+  if (!running_) return;
+  AskStop();
   worker_.Wait();
   if (db_ && db_->IsOpen()) BeforeStoppedClose(*db_);
   Close();
@@ -122,8 +127,8 @@ void ConnectionBeside::WaitForEnd() {
 
 void ConnectionBeside::Told() {
   // A word queued before a Stop finds nothing running, or a later run whose
-  // worker may not have returned.
-  if (!running_) return;
+  // worker may not have returned; after AskStop the Stop ends the run.
+  if (!running_ || stopping_.load()) return;
   Heard();
   const int run = returned_.load();
   if (run != run_) return;

@@ -55,6 +55,11 @@ class ConnectionBeside : public QObject {
   // Cuts the run short and waits for its thread; no Finished follows and no
   // failure is kept. Nothing is written to the file after it is asked.
   void Stop();
+  // Stop's first half: the run is asked to end, without a wait for its
+  // thread. Once StopAnswered, Stop no longer waits; meanwhile no Finished
+  // follows.
+  void AskStop();
+  bool StopAnswered() { return !running_ || worker_.Returned(); }
   bool Stopping() const { return stopping_.load(); }
   // The last run was cut short by Stop.
   bool Interrupted() const { return interrupted_; }

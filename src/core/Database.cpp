@@ -209,6 +209,13 @@ bool Database::SetQueryOnly() {
   return true;
 }
 
+bool Database::EndQueryOnly() {
+  if (!Execute(QStringLiteral("PRAGMA query_only = OFF"))) return false;
+  queryOnly_ = false;
+  leaveWal_ = false;
+  return true;
+}
+
 QString Database::JournalMode() {
   RowSetPtr rs = Select(QStringLiteral("PRAGMA journal_mode"));
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue().toLower() : QString();

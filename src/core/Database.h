@@ -199,6 +199,10 @@ class Database {
   // disk, for the next open to replay and fold: no checkpoint, no change of
   // the journal mode (a large WAL's fold would hold the caller).
   void LeaveWalAtClose() { leaveWal_ = true; }
+  // A connection that a test-open proved becomes the project's own: changes
+  // allowed again and the close as any other's. Keyed already, it spares a
+  // second derivation of the key.
+  bool EndQueryOnly();
 
   Statement Prepare(const QString& sql);
   // Runs one statement with values, or a script of several without.

@@ -297,7 +297,7 @@ bool Probe(const QString& path, bool project, QString* error, std::unique_ptr<Da
     if (error) *error = probe.ErrorMessage();
     return false;
   }
-  if (kept && QFileInfo::exists(path + QStringLiteral("-wal"))) *kept = std::move(held);
+  if (kept) *kept = std::move(held);
   if (!project) return true;
   for (const char* table : {"Relatives", "Profiles", "Settings"}) {
     RowSetPtr rs = probe.Select(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
@@ -345,7 +345,7 @@ bool TestOpen(const QString& path, QString* error) { return Probe(path, false, e
 
 bool TestOpenProject(const QString& path, QString* error) { return Probe(path, true, error); }
 
-bool TestOpenKeepingWal(const QString& path, QString* error, std::unique_ptr<Database>* kept) {
+bool TestOpenKeeping(const QString& path, QString* error, std::unique_ptr<Database>* kept) {
   return Probe(path, false, error, kept);
 }
 
@@ -547,6 +547,9 @@ Steps<bool> CopyDatabaseSteps(QString message, QString source, QString destinati
   co_return true;
 }
 
+// How often the event loop looks whether a killed session's WAL was read.
+constexpr int kWalReadLookMillis = 10;
+
 bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath) {
   return Now(SwitchDatabasesSteps(file, previousName, previousPath), false);
 }
@@ -558,9 +561,22 @@ Steps<bool> SwitchDatabasesSteps(QString file, QString previousName, QString pre
   QString why;
   const bool exists = QFileInfo::exists(file);
   const QFileInfo folder(QFileInfo(file).absolutePath());
-  // A killed session's WAL is read once, here, not again by the open.
-  std::unique_ptr<Database> walKept;
-  const bool usable = exists ? TestOpenKeepingWal(file, &why, &walKept) : folder.isDir() && folder.isWritable();
+  // A killed session's WAL is read once, beside the window: the connection
+  // that reads it keeps the WAL's index made for the proof and the open.
+  std::unique_ptr<IntegrityCheck::WalIndexRead> walRead;
+  if (exists && Application::LeftWalBeside(file)) {
+    walRead = std::make_unique<IntegrityCheck::WalIndexRead>();
+    bool read = false;
+    QObject::connect(walRead.get(), &IntegrityCheck::WalIndexRead::Read, walRead.get(), [&read] { read = true; });
+    if (walRead->Start(file, app.eKey))
+      co_await Until(
+          walRead.get(), [&] { return read || !walRead->isRunning(); }, kWalReadLookMillis);
+  }
+  // The proven connection becomes the project's: the key is derived once.
+  std::unique_ptr<Database> tested;
+  const bool usable = exists ? TestOpenKeeping(file, &why, &tested) : folder.isDir() && folder.isWritable();
+  if (walRead) walRead->Stop();
+  walRead.reset();
   if (!usable) {
     if (exists) {
       ShowRefused(file, why);
@@ -578,15 +594,17 @@ Steps<bool> SwitchDatabasesSteps(QString file, QString previousName, QString pre
   }
 
   // A check under way is stopped first, so that the close leaves its WAL
-  // for the next open rather than fold it here.
-  app.StopFileCheck();
+  // for the next open rather than fold it here. Its worker ends its
+  // statement while the window goes on.
+  co_await app.StopFileCheckSteps();
+  co_await LoanBack();
   if (Db()) Db()->Close();
   app.isConnected = false;
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = QFileInfo(file).fileName();
   app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-  app.isConnected = app.OpenDatabase();
-  walKept.reset();
+  app.isConnected = app.OpenDatabase(std::move(tested));
+  tested.reset();
   if (app.Main().QuitRequested()) co_return false;
   bool switched = app.isConnected;
   if (!switched) {
@@ -616,7 +634,8 @@ Steps<> MainWindowClosingSteps() {
   co_await LoanBack();
   // The check after an unclean end and the indexes' build are cut short,
   // without a word.
-  app.StopFileCheck();
+  co_await app.StopFileCheckSteps();
+  co_await LoanBack();
   app.StopIndexBuild();
   SettingsMethods::SaveSettings();
   if (app.isConnected) {

@@ -20,10 +20,10 @@ namespace DatabaseFiles {
 // Opens the file with the pass phrase and reads its schema, then closes it.
 // False with the engine's message when the file is refused.
 bool TestOpen(const QString& path, QString* error = nullptr);
-// TestOpen, its connection kept in *kept when a WAL is beside the file: the
-// first read rebuilds a killed session's WAL index from the whole WAL, and
-// the kept connection holds it made for the open that follows.
-bool TestOpenKeepingWal(const QString& path, QString* error, std::unique_ptr<Database>* kept);
+// TestOpen, its keyed connection kept in *kept for the open that follows
+// (read-only until then): the key is derived once, and a killed session's
+// WAL index, which the first read rebuilds from the whole WAL, stays made.
+bool TestOpenKeeping(const QString& path, QString* error, std::unique_ptr<Database>* kept);
 // TestOpen, and the file is a whole project: not empty, holding the core
 // tables, every page passing quick_check. What replaces a project file, or
 // becomes one, must pass it.

@@ -216,23 +216,28 @@ void ClassifyPrimaryKeys(std::function<void(bool)> then) {
     FileMethods::myDatabaseException(QStringLiteral("SetupPrimaryKeys"), error, false);
   };
   auto tx = std::make_unique<Transaction>(*Db());
-  // Only the keys whose mark changes are written: on a large project the
-  // rewrite of every row held the window for a quarter of a second.
-  const bool ok = tx->IsActive() &&
-                  Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
-                                               "and isPrimaryKey is not 0")) &&
-                  Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
-                                               "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1"));
-  if (!ok) {
+  if (!tx->IsActive()) {
     const DatabaseError error = Db()->LastError();
     tx.reset();
     fail(error);
     return then(false);
   }
-  CommitBeside(std::move(tx), QStringLiteral("Setup Primary Keys"), [fail, then = std::move(then)](bool committed) {
-    if (!committed) fail(Db() ? Db()->LastError() : DatabaseError{});
-    then(committed);
-  });
+  // Both statements read every key: on a large project they held the window
+  // for a fifth of a second, so they run beside it with the commit. Only the
+  // keys whose mark changes are written.
+  auto marks = [](Database& db) {
+    return db.Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
+                                     "and isPrimaryKey is not 0")) &&
+           db.Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
+                                     "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1"));
+  };
+  CommitBeside(
+      std::move(tx), QStringLiteral("Setup Primary Keys"),
+      [fail, then = std::move(then)](bool committed) {
+        if (!committed) fail(Db() ? Db()->LastError() : DatabaseError{});
+        then(committed);
+      },
+      marks);
 }
 
 }  // namespace PreferenceList

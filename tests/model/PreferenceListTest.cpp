@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 #include "TestProject.h"
 #include "core/App.h"
 #include "core/Database.h"
@@ -178,17 +182,35 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
                                .Set("MatchSource", 1)
                                .Set("MatchKey", QString::fromUtf8(key))
                                .Set("isPrimaryKey", !primary));
+  // The statements that read every key run beside the window, with the commit.
+  struct Threads {
+    std::thread::id window = std::this_thread::get_id();
+    std::atomic<int> onWindow{0}, beside{0};
+  } threads;
+  sqlite3_trace_v2(
+      db.Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) {
+        auto* t = static_cast<Threads*>(context);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::strncmp(sql, "Update MatchKeys", 16) == 0)
+          ++(std::this_thread::get_id() == t->window ? t->onWindow : t->beside);
+        return 0;
+      },
+      &threads);
   for (int run = 0; run < 2; ++run) {
     const int changes = sqlite3_total_changes(db.Handle());
     ASSERT_TRUE(AnswerOf([](auto then) { PreferenceList::ClassifyPrimaryKeys(then); }, false));
     // Only the marks that change are written.
     EXPECT_EQ(sqlite3_total_changes(db.Handle()) - changes, run == 0 ? 6 : 0);
+    EXPECT_EQ(threads.onWindow.load(), 0);
+    EXPECT_EQ(threads.beside.load(), 2 * (run + 1));
     for (const auto& [key, primary] : keys) {
       RowSetPtr rs = db.Select("Select isPrimaryKey from MatchKeys where MatchKey = ?", {QString::fromUtf8(key)});
       ASSERT_TRUE(rs && rs->RowCount() == 1) << key;
       EXPECT_EQ(rs->ColumnAt(0).BooleanValue(), primary) << key << " run " << run;
     }
   }
+  sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
   // A failed write changes no mark.
   MessageRecorder messages;
   ASSERT_TRUE(db.Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = 'ABC123'"));

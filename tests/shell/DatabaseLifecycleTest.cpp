@@ -234,6 +234,17 @@ class DatabaseLifecycleTest : public LifecycleTest {
     EXPECT_TRUE(Db()->Select("select count(*) from sqlite_master"));
     EXPECT_FALSE(IsPlainSqlite(path));
   }
+  // A switch, or the close of the window, run to its end: a check under way
+  // is stopped while the event loop turns.
+  bool SwitchTo(const QString& file, const QString& previousName, const QString& previousPath) {
+    Steps<bool> steps = DatabaseFiles::SwitchDatabasesSteps(file, previousName, previousPath);
+    EXPECT_TRUE(TurnEventLoopUntil([&] { return steps.Done(); }));
+    return steps.Done() && steps.Get();
+  }
+  void CloseWindow() {
+    Steps<> steps = DatabaseFiles::MainWindowClosingSteps();
+    EXPECT_TRUE(TurnEventLoopUntil([&] { return steps.Done(); }));
+  }
 };
 
 TEST_F(DatabaseLifecycleTest, FirstStartAsksCreatesAndOpens) {
@@ -926,10 +937,11 @@ class WindowWalReads {
   static inline std::atomic<int> count_{0};
 };
 
-// A switch to a project whose WAL a killed session left reads that WAL once
-// on the window's thread, for the proof of the file; the open after it finds
-// the WAL's index made. The project opens with every commit and is checked.
-TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalOnce) {
+// A switch to a project whose WAL a killed session left reads that WAL
+// beside the window, before the proof of the file; the proof and the open
+// find the WAL's index made. The project opens with every commit and is
+// checked.
+TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalBesideTheWindow) {
   Application& app = App();
   const QString a = docs.File("A.db"), base = docs.File("base.db"), path = docs.File("left-open.db");
   StartOn(a);
@@ -953,9 +965,8 @@ TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalOnce
   messages->shown.clear();
   {
     WindowWalReads reads;
-    ASSERT_TRUE(DatabaseFiles::SwitchDatabases(path, "A.db", a));
-    EXPECT_GT(reads.Count(), frames);
-    EXPECT_LT(reads.Count(), frames * 3 / 2);
+    ASSERT_TRUE(SwitchTo(path, "A.db", a));
+    EXPECT_LT(reads.Count(), frames / 4);
   }
   ExpectOpenOn(path);
   EXPECT_TRUE(app.FileCheckRunning());
@@ -964,6 +975,99 @@ TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalOnce
   RowSetPtr rows = Db()->Select("select count(*) from Bulk");
   ASSERT_TRUE(rows && !rows->IsEmpty());
   EXPECT_EQ(rows->ColumnAt(0).IntegerValue(), 400);
+}
+
+// Counts the opens for writing of a project file named name through the
+// default VFS while it lives: each is a connection keyed, its key derived.
+class KeyedOpens {
+ public:
+  explicit KeyedOpens(const char* name) {
+    name_ = name;
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.pNext = nullptr;
+    vfs_.zName = "keyed-opens";
+    vfs_.xOpen = &Open;
+    count_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~KeyedOpens() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+  }
+  int Count() const { return count_.load(); }
+
+ private:
+  static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
+    if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) &&
+        QFileInfo(QString::fromUtf8(name)).fileName() == QLatin1String(name_))
+      ++count_;
+    return base_->xOpen(base_, name, file, flags, out);
+  }
+  static inline const char* name_ = nullptr;
+  static inline sqlite3_vfs* base_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline std::atomic<int> count_{0};
+};
+
+// The connection that proves a file before the switch to it is the one the
+// project then works on: the key is derived once, and the project writes.
+// A file another program holds is opened read-only, on a connection of its own.
+TEST_F(DatabaseLifecycleTest, ASwitchToAnExistingProjectKeysOneConnection) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), b = docs.File("B.db");
+  MakeProject(b, "Ann", 3);
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(a);
+  messages->shown.clear();
+  {
+    KeyedOpens opens("B.db");
+    ASSERT_TRUE(DatabaseFiles::SwitchDatabases(b, "A.db", a));
+    EXPECT_EQ(opens.Count(), 1);
+  }
+  ExpectOpenOn(b);
+  EXPECT_FALSE(app.ReadOnly);
+  EXPECT_FALSE(Db()->QueryOnly());
+  EXPECT_TRUE(dbExecute("insert into Profiles (Name, ProfileOrder) values (?, 2)", {QStringLiteral("W")}))
+      << Db()->ErrorMessage().toStdString();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+
+  ASSERT_TRUE(DatabaseFiles::SwitchDatabases(a, "B.db", b));
+  ProjectLock other;
+  ASSERT_TRUE(other.Take(b));
+  messages->askAnswers = {0};  // Read-only
+  ASSERT_TRUE(DatabaseFiles::SwitchDatabases(b, "A.db", a));
+  ExpectOpenOn(b);
+  EXPECT_TRUE(app.ReadOnly);
+  EXPECT_TRUE(Db()->IsReadOnly());
+}
+
+// A switch while the check after an unclean end runs waits for the check's
+// worker to end its statement from the event loop: the window turns, on the
+// old project, until the worker has returned; then the switch goes on.
+TEST_F(DatabaseLifecycleTest, ASwitchWaitsForTheChecksStopFromTheEventLoop) {
+  Application& app = App();
+  MakeProject(docs.File("base.db"), "Ann", 20);
+  const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
+  CheckHold hold({CheckHold::Part::Whole});
+  hold.lingerMillis = 300;
+  StartOn(path);
+  hold.WaitEntered();
+  ASSERT_TRUE(app.FileCheckRunning());
+  bool turned = false;
+  QTimer::singleShot(0, [&turned] { turned = true; });
+  Steps<bool> steps = DatabaseFiles::SwitchDatabasesSteps(docs.File("other.db"), "left-open.db", path);
+  EXPECT_FALSE(steps.Done());
+  EXPECT_EQ(app.Options->dbFolder, path);
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return turned; }));
+  EXPECT_FALSE(steps.Done());
+  EXPECT_TRUE(Db() && DatabaseNames::SamePath(Db()->Path(), path));
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return steps.Done(); }));
+  EXPECT_TRUE(steps.Get());
+  ExpectOpenOn(docs.File("other.db"));
+  EXPECT_FALSE(app.FileCheckRunning());
+  EXPECT_TRUE(app.FileCheck()->Interrupted());
+  EXPECT_TRUE(IntegrityCheck::LeftOpen(path));
 }
 
 // Closing the window, or switching to another project, while the check
@@ -1003,12 +1107,12 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
       ASSERT_TRUE(app.FileCheckRunning());
       messages->shown.clear();
       if (c.close) {
-        DatabaseFiles::MainWindowClosing();
+        CloseWindow();
         EXPECT_TRUE(hooks.QuitRequested());
         EXPECT_EQ(hooks.ExitCode(), 0);
         EXPECT_EQ(Db()->JournalMode(), "wal");
       } else {
-        EXPECT_TRUE(DatabaseFiles::SwitchDatabases(docs.File("other.db"), "left-open.db", path));
+        EXPECT_TRUE(SwitchTo(docs.File("other.db"), "left-open.db", path));
         EXPECT_EQ(app.Options->dbFolder, docs.File("other.db"));
       }
       EXPECT_FALSE(app.FileCheckRunning());

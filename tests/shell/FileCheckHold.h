@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/App.h"
@@ -27,6 +28,12 @@ class CheckHold {
       held_ = true;
       changed_.notify_all();
       while (held_ && !check.Stopping()) changed_.wait_for(lock, std::chrono::milliseconds(5));
+      // A check that meets its stop only after a while, as a large file's walk does.
+      if (check.Stopping() && lingerMillis > 0) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMillis));
+        lock.lock();
+      }
       held_ = false;
       ++next_;
     };
@@ -36,6 +43,8 @@ class CheckHold {
     App().StopFileCheck();
     IntegrityCheck::FileCheck::WhileRunning = nullptr;
   }
+  // How long a held part goes on once a stop is asked.
+  int lingerMillis = 0;
   // Waits until the check is held at its next part.
   void WaitEntered() {
     std::unique_lock<std::mutex> lock(mutex_);
