@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -337,6 +338,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
   // The cells in one change for the view (see ui::ListBox::SetCells).
   auto writeCells = [this](const QHash<qint64, Actions::SideGroup>& written, bool group) {
     std::vector<ui::ListBox::CellText> cells;
+    cells.reserve(static_cast<size_t>(written.size()) * (group ? 2 : 1));
     for (int row = 0; row < list_->RowCount(); ++row) {
       const auto it = written.constFind(list_->RowTag(row).toLongLong());
       if (it == written.constEnd()) continue;
@@ -347,6 +349,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
   };
   auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
     std::vector<ui::ListBox::CellText> cells;
+    cells.reserve(static_cast<size_t>(written.size()) * 2);
     for (int row : list_->SelectedRows()) {
       const auto it = written.constFind(list_->RowTag(row).toLongLong());
       if (it == written.constEnd()) continue;
@@ -355,18 +358,32 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     }
     list_->SetCells(cells);
   };
+  // A run keeps each row's values till its end step: one string per value,
+  // not per row (the few sides and groups shared), so that keeping and
+  // freeing a long list's values costs no allocation per row.
+  auto shared = [](QSet<QString>& pool, const QString& text) {
+    const auto it = pool.constFind(text);
+    return it != pool.constEnd() ? *it : *pool.insert(text);
+  };
   // The selected rows' links written a chunk at a time; the cells of the
   // rows written change once the whole run is kept.
   using Marker = std::function<std::optional<QHash<qint64, Actions::SideGroup>>(const std::vector<qint64>&)>;
-  auto markSelected = [this, &caption, selectedOnly](Marker mark) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+  // Each relative's links are its own: in key order a chunk's reads and
+  // writes land on neighbouring pages, not all over a file too large for
+  // the cache.
+  auto markSelected = [this, &caption, selectedOnly, shared](Marker mark) {
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    written->reserve(static_cast<qsizetype>(ids->size()));
+    auto pool = std::make_shared<QSet<QString>>();
     return RunBulk(
         caption, ids->size(),
-        [ids, written, mark](size_t at, size_t n) {
+        [ids, written, pool, mark, shared](size_t at, size_t n) {
           const auto part = mark(Part(*ids, at, n));
-          if (part) written->insert(*part);
-          return part.has_value();
+          if (!part) return false;
+          for (auto it = part->constBegin(); it != part->constEnd(); ++it)
+            written->insert(it.key(), {shared(*pool, it->Side), shared(*pool, it->FamilyGroup)});
+          return true;
         },
         [written, selectedOnly] {
           selectedOnly(*written);
@@ -382,13 +399,17 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                           QStringLiteral("Caution:  This will replace the ones already set.")))
       return MenuResult::Stopped;
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    std::sort(ids->begin(), ids->end());
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    written->reserve(static_cast<qsizetype>(ids->size()));
+    auto pool = std::make_shared<QSet<QString>>();
     return RunBulk(
         caption, ids->size(),
-        [ids, written, profile](size_t at, size_t n) {
+        [ids, written, pool, profile, shared](size_t at, size_t n) {
           const auto sides = Actions::SetSideValues(Part(*ids, at, n), profile);
           if (!sides) return false;
-          for (auto it = sides->constBegin(); it != sides->constEnd(); ++it) written->insert(it.key(), {*it, {}});
+          for (auto it = sides->constBegin(); it != sides->constEnd(); ++it)
+            written->insert(it.key(), {shared(*pool, *it), {}});
           return true;
         },
         [written, writeCells] {
