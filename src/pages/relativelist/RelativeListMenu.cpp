@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
+#include <numeric>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -335,28 +336,38 @@ bool RelativeListContainer::SetSegmentsToGroup(qint64 relativeId, int row) {
 std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption) {
   const qint64 profile = CurrentProfileId();
   const int current = list_->ListIndex();
-  // The cells in one change for the view (see ui::ListBox::SetCells).
-  auto writeCells = [this](const QHash<qint64, Actions::SideGroup>& written, bool group) {
-    std::vector<ui::ListBox::CellText> cells;
-    cells.reserve(static_cast<size_t>(written.size()) * (group ? 2 : 1));
-    for (int row = 0; row < list_->RowCount(); ++row) {
-      const auto it = written.constFind(list_->RowTag(row).toLongLong());
-      if (it == written.constEnd()) continue;
-      cells.push_back({row, ColSide, it->Side});
-      if (group) cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
-    }
-    list_->SetCells(cells);
-  };
-  auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
-    std::vector<ui::ListBox::CellText> cells;
-    cells.reserve(static_cast<size_t>(written.size()) * 2);
-    for (int row : list_->SelectedRows()) {
-      const auto it = written.constFind(list_->RowTag(row).toLongLong());
-      if (it == written.constEnd()) continue;
-      cells.push_back({row, ColSide, it->Side});
-      cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
-    }
-    list_->SetCells(cells);
+  // The cells of the rows a kept run wrote (every row, or the selected
+  // ones), a slice of time a turn before the end step, each slice in one
+  // change for the view (see ui::ListBox::SetCells): a long list's walk
+  // holds the window no longer than a part of a fill does.
+  using Written = std::shared_ptr<const QHash<qint64, Actions::SideGroup>>;
+  auto cellsOf = [this](Written written, bool group, bool selected) -> EndPart {
+    auto rows = std::make_shared<std::vector<int>>();
+    auto at = std::make_shared<size_t>(0);
+    auto begun = std::make_shared<bool>(false);
+    return [this, written, group, selected, rows, at, begun](const QElapsedTimer& slice) {
+      if (!std::exchange(*begun, true)) {
+        if (selected) *rows = list_->SelectedRows();
+        else {
+          rows->resize(static_cast<size_t>(list_->RowCount()));
+          std::iota(rows->begin(), rows->end(), 0);
+        }
+      }
+      // The slice's time counts the writes too: a batch of rows at a time.
+      std::vector<ui::ListBox::CellText> cells;
+      while (*at < rows->size() && slice.elapsed() < CooperativeTask::kSliceMillis) {
+        cells.clear();
+        for (const size_t end = std::min(rows->size(), *at + 1024); *at < end;) {
+          const int row = (*rows)[(*at)++];
+          if (const auto it = written->constFind(list_->RowTag(row).toLongLong()); it != written->constEnd()) {
+            cells.push_back({row, ColSide, it->Side});
+            if (group) cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
+          }
+        }
+        list_->SetCells(cells);
+      }
+      return *at >= rows->size();
+    };
   };
   // A run keeps each row's values till its end step: one string per value,
   // not per row (the few sides and groups shared), so that keeping and
@@ -371,11 +382,12 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
   // Each relative's links are its own: in key order a chunk's reads and
   // writes land on neighbouring pages, not all over a file too large for
   // the cache.
-  auto markSelected = [this, &caption, selectedOnly, shared](Marker mark) {
+  auto markSelected = [this, &caption, cellsOf, shared](Marker mark) {
     auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
     written->reserve(static_cast<qsizetype>(ids->size()));
     auto pool = std::make_shared<QSet<QString>>();
+    bulkEndPart_ = cellsOf(written, true, true);
     return RunBulk(
         caption, ids->size(),
         [ids, written, pool, mark, shared](size_t at, size_t n) {
@@ -385,8 +397,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
             written->insert(it.key(), {shared(*pool, it->Side), shared(*pool, it->FamilyGroup)});
           return true;
         },
-        [written, selectedOnly] {
-          selectedOnly(*written);
+        [] {
           SetCursor(false);
           return MenuResult::Stopped;
         });
@@ -403,6 +414,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
     written->reserve(static_cast<qsizetype>(ids->size()));
     auto pool = std::make_shared<QSet<QString>>();
+    bulkEndPart_ = cellsOf(written, false, false);
     return RunBulk(
         caption, ids->size(),
         [ids, written, pool, profile, shared](size_t at, size_t n) {
@@ -412,10 +424,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
             written->insert(it.key(), {shared(*pool, *it), {}});
           return true;
         },
-        [written, writeCells] {
-          writeCells(*written, false);
-          return MenuResult::Done;
-        });
+        [] { return MenuResult::Done; });
   }
   if (Is(caption, "Mark Family Group for Selected Relatives")) {
     if (current < 0) return MenuResult::Stopped;
