@@ -595,11 +595,18 @@ void BulkFigures() {
                      [](const A::SegmentGroup& x, const A::SegmentGroup& y) { return x.RelativeId < y.RelativeId; });
     A::SetSegmentsToGroups(groups);
   });
-  b.AsUser("Set the Side Values", nullptr, -1, [&] { A::SetSideValues(b.Ids(), profile); });
+  // These hand their chunks ids in key order (as do the two at the end):
+  // the plain forms get them so too.
+  auto inKeyOrder = [&] {
+    std::vector<qint64> ids = b.Ids();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  b.AsUser("Set the Side Values", nullptr, -1, [&] { A::SetSideValues(inKeyOrder(), profile); });
   b.AsUser("Mark Family Group from DNA Segments", nullptr, -1,
-           [&] { A::MarkFamilyGroupFromSegments(b.Ids(), profile); });
+           [&] { A::MarkFamilyGroupFromSegments(inKeyOrder(), profile); });
   b.AsUser("Mark Family Group for Selected Relatives", nullptr, -1,
-           [&] { A::MarkFamilyGroup(b.Ids(), profile, QStringLiteral("M"), QStringLiteral("Smith-Jones")); });
+           [&] { A::MarkFamilyGroup(inKeyOrder(), profile, QStringLiteral("M"), QStringLiteral("Smith-Jones")); });
   qint64 below = 0;
   b.AsUser("Remove Relatives < Minimum cMs", oneName.constData(), -1, [&] {
     const A::BulkResult r = A::DeleteRelativesBelowMinCMS(profile, own, 1, double(App().Options->ImportCMS));
@@ -608,12 +615,6 @@ void BulkFigures() {
   std::printf("%44s (%lld relatives below the minimum)\n", "", static_cast<long long>(below));
   b.AsUser("Delete Relatives without Chromosome Data", oneName.constData(), -1,
            [&] { A::DeleteRelativeNoSegments(profile, 1); });
-  // These two hand their chunks ids in key order: the plain forms get them so too.
-  auto inKeyOrder = [&] {
-    std::vector<qint64> ids = b.Ids();
-    std::sort(ids.begin(), ids.end());
-    return ids;
-  };
   b.AsUser("Copy MRCA Note to All Profiles", nullptr, -1, [&] { A::CopyMRCANote(inKeyOrder(), profile); });
   b.AsUser("Remove Relative to Profile Association", nullptr, -1, [&] { A::UnlinkRelatives(inKeyOrder(), profile); });
   (void)db;

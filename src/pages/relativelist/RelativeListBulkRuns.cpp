@@ -88,16 +88,12 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
 MenuResult RelativeListContainer::EndBulk() {
   const bool inSlices = std::exchange(bulkInSlices_, false);
   std::function<MenuResult()> done = std::exchange(bulkDone_, {});
+  EndPart part = std::exchange(bulkEndPart_, {});
   if (inSlices && done && !bulk_->Failed() && !bulk_->Aborted()) {
-    // The outcome now; the end step (a reload, a fill, a page switch) in a
-    // turn of its own, the page inert until it ran.
+    // The outcome now; the cells, then the end step (a reload, a fill, a
+    // page switch) in turns of their own, the page inert until they ran.
     bulkStatus_.Outcome(bulk_->OutcomeText());
-    QTimer::singleShot(0, this, [this, done = std::move(done)] {
-      bulkStatus_.End(QString());
-      SetCursor(true);
-      LastMenuResult = done();
-      SetCursor(false);
-    });
+    QTimer::singleShot(0, this, [this, part = std::move(part), done = std::move(done)] { EndInTurns(part, done); });
     return MenuResult::Running;
   }
   // The cursor stays busy through the outcome below.
@@ -113,10 +109,28 @@ MenuResult RelativeListContainer::EndBulk() {
   } else if (bulk_->Aborted()) {
     result = MenuResult::Stopped;  // undone whole
   } else {
+    if (part) {
+      QElapsedTimer slice;
+      for (slice.start(); !part(slice); slice.restart()) {
+      }
+    }
     result = done ? done() : MenuResult::Done;
   }
   if (inSlices) SetCursor(false);
   return result;
+}
+
+void RelativeListContainer::EndInTurns(EndPart part, std::function<MenuResult()> done) {
+  QElapsedTimer slice;
+  slice.start();
+  if (part && !part(slice)) {
+    QTimer::singleShot(0, this, [this, part = std::move(part), done = std::move(done)] { EndInTurns(part, done); });
+    return;
+  }
+  bulkStatus_.End(QString());
+  SetCursor(true);
+  LastMenuResult = done();
+  SetCursor(false);
 }
 
 // ------------------------------------------------------------ The ids the runs take

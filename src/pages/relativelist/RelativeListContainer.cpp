@@ -226,7 +226,7 @@ void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
   Q_UNUSED(flag);
   if (!Current()) return;
   const int row = list_->AddRow(BuildRowCells(Current(), link, lookups_, now_));
-  list_->SetRowTag(row, QString::number(link.RelativeId));
+  list_->SetRowTag(row, QVariant(link.RelativeId));
   storedNames_.insert(link.RelativeId, link.RelativeName);
 }
 
@@ -236,9 +236,8 @@ void RelativeListContainer::AddSearchRow(const LinkRow& link) {
 }
 
 void RelativeListContainer::RemoveRelative(qint64 relativeId) {
-  const QString tag = QString::number(relativeId);
   for (int row = list_->LastIndex(); row >= 0; --row) {
-    if (list_->RowTag(row).toString() == tag) list_->RemoveRow(row);
+    if (list_->RowTag(row).toLongLong() == relativeId) list_->RemoveRow(row);
   }
 }
 
@@ -251,10 +250,10 @@ void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, 
   Q_UNUSED(flag);
   if (profileId == -1) profileId = CurrentProfileId();
   if (profileId < 0) return;
-  const QString tag = QString::number(relativeId), profile = QString::number(profileId);
+  const QString profile = QString::number(profileId);
   bool listed = false;
   for (int row = list_->LastIndex(); row >= 0; --row) {
-    if (list_->RowTag(row).toString() == tag && list_->Cell(row, ColProfileId) == profile) {
+    if (list_->RowTag(row).toLongLong() == relativeId && list_->Cell(row, ColProfileId) == profile) {
       list_->RemoveRow(row);
       listed = true;
     }
@@ -342,7 +341,8 @@ void RelativeListContainer::LoadRelatives() {
 ui::ListBox::NewRow RelativeListContainer::ListRow(const std::shared_ptr<Profile>& profile, const LinkRow& link) {
   ui::ListBox::NewRow row;
   row.cells = BuildRowCells(profile, link, lookups_, now_);
-  row.tag = QString::number(link.RelativeId);
+  // A number, not its text: the bulk actions read every row's id.
+  row.tag = QVariant(link.RelativeId);
   storedNames_.insert(link.RelativeId, link.RelativeName);
   return row;
 }
@@ -518,7 +518,7 @@ bool RelativeListContainer::SearchPart(size_t rows) {
     // The links of one relative come together and share its tag.
     if (link.RelativeId != fill.lastId) {
       fill.lastId = link.RelativeId;
-      fill.lastTag = QString::number(link.RelativeId);
+      fill.lastTag = QVariant(link.RelativeId);
       storedNames_.insert(link.RelativeId, link.RelativeName);
     }
     row.tag = fill.lastTag;

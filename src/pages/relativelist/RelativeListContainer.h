@@ -6,6 +6,7 @@
 // and new status, and seven columns edited in place.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 
 #include <functional>
@@ -218,6 +219,10 @@ class RelativeListContainer : public PageContainer {
   MenuResult RunBulk(const QString& caption, std::unique_ptr<MaintenanceRoutine> routine, qint64 total, bool atOnce,
                      std::function<MenuResult()> done);
   MenuResult EndBulk();
+  // What a kept run writes into a long list's cells before its end step, a
+  // slice of time a turn, the page inert till then: true once all is written.
+  using EndPart = std::function<bool(const QElapsedTimer& slice)>;
+  void EndInTurns(EndPart part, std::function<MenuResult()> done);
   MenuResult BelowMinCMSItem();
   MenuResult NoSegmentsItem();
   MenuResult RunSourceDeletion(const QString& caption,
@@ -333,6 +338,7 @@ class RelativeListContainer : public PageContainer {
   QHash<qint64, QString> storedNames_;
   std::unique_ptr<MaintenanceRunner> bulk_;
   std::function<MenuResult()> bulkDone_;
+  EndPart bulkEndPart_;  // set before RunBulk, for the run it starts
   bool bulkInSlices_ = false;
   bool bulkEndDue_ = false;
   ui::TaskStatus bulkStatus_;  // the status line and the page while a run goes on in slices

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <algorithm>
+#include <numeric>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -338,42 +340,68 @@ bool RelativeListContainer::SetSegmentsToGroup(qint64 relativeId, int row) {
 std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption) {
   const qint64 profile = CurrentProfileId();
   const int current = list_->ListIndex();
-  // The cells in one change for the view (see ui::ListBox::SetCells).
-  auto writeCells = [this](const QHash<qint64, Actions::SideGroup>& written, bool group) {
-    std::vector<ui::ListBox::CellText> cells;
-    for (int row = 0; row < list_->RowCount(); ++row) {
-      const auto it = written.constFind(list_->RowTag(row).toLongLong());
-      if (it == written.constEnd()) continue;
-      cells.push_back({row, ColSide, it->Side});
-      if (group) cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
-    }
-    list_->SetCells(cells);
+  // The cells of the rows a kept run wrote (every row, or the selected
+  // ones), a slice of time a turn before the end step, each slice in one
+  // change for the view (see ui::ListBox::SetCells): a long list's walk
+  // holds the window no longer than a part of a fill does.
+  using Written = std::shared_ptr<const QHash<qint64, Actions::SideGroup>>;
+  auto cellsOf = [this](Written written, bool group, bool selected) -> EndPart {
+    auto rows = std::make_shared<std::vector<int>>();
+    auto at = std::make_shared<size_t>(0);
+    auto begun = std::make_shared<bool>(false);
+    return [this, written, group, selected, rows, at, begun](const QElapsedTimer& slice) {
+      if (!std::exchange(*begun, true)) {
+        if (selected) *rows = list_->SelectedRows();
+        else {
+          rows->resize(static_cast<size_t>(list_->RowCount()));
+          std::iota(rows->begin(), rows->end(), 0);
+        }
+      }
+      // The slice's time counts the writes too: a batch of rows at a time.
+      std::vector<ui::ListBox::CellText> cells;
+      while (*at < rows->size() && slice.elapsed() < CooperativeTask::kSliceMillis) {
+        cells.clear();
+        for (const size_t end = std::min(rows->size(), *at + 1024); *at < end;) {
+          const int row = (*rows)[(*at)++];
+          if (const auto it = written->constFind(list_->RowTag(row).toLongLong()); it != written->constEnd()) {
+            cells.push_back({row, ColSide, it->Side});
+            if (group) cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
+          }
+        }
+        list_->SetCells(cells);
+      }
+      return *at >= rows->size();
+    };
   };
-  auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
-    std::vector<ui::ListBox::CellText> cells;
-    for (int row : list_->SelectedRows()) {
-      const auto it = written.constFind(list_->RowTag(row).toLongLong());
-      if (it == written.constEnd()) continue;
-      cells.push_back({row, ColSide, it->Side});
-      cells.push_back({row, ColFamilyGroup, it->FamilyGroup});
-    }
-    list_->SetCells(cells);
+  // A run keeps each row's values till its end step: one string per value,
+  // not per row (the few sides and groups shared), so that keeping and
+  // freeing a long list's values costs no allocation per row.
+  auto shared = [](QSet<QString>& pool, const QString& text) {
+    const auto it = pool.constFind(text);
+    return it != pool.constEnd() ? *it : *pool.insert(text);
   };
   // The selected rows' links written a chunk at a time; the cells of the
   // rows written change once the whole run is kept.
   using Marker = std::function<std::optional<QHash<qint64, Actions::SideGroup>>(const std::vector<qint64>&)>;
-  auto markSelected = [this, &caption, selectedOnly](Marker mark) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+  // Each relative's links are its own: in key order a chunk's reads and
+  // writes land on neighbouring pages, not all over a file too large for
+  // the cache.
+  auto markSelected = [this, &caption, cellsOf, shared](Marker mark) {
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    written->reserve(static_cast<qsizetype>(ids->size()));
+    auto pool = std::make_shared<QSet<QString>>();
+    bulkEndPart_ = cellsOf(written, true, true);
     return RunBulk(
         caption, ids->size(),
-        [ids, written, mark](size_t at, size_t n) {
+        [ids, written, pool, mark, shared](size_t at, size_t n) {
           const auto part = mark(Part(*ids, at, n));
-          if (part) written->insert(*part);
-          return part.has_value();
+          if (!part) return false;
+          for (auto it = part->constBegin(); it != part->constEnd(); ++it)
+            written->insert(it.key(), {shared(*pool, it->Side), shared(*pool, it->FamilyGroup)});
+          return true;
         },
-        [written, selectedOnly] {
-          selectedOnly(*written);
+        [] {
           SetCursor(false);
           return MenuResult::Stopped;
         });
@@ -386,19 +414,21 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                           QStringLiteral("Caution:  This will replace the ones already set.")))
       return MenuResult::Stopped;
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    std::sort(ids->begin(), ids->end());
     auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    written->reserve(static_cast<qsizetype>(ids->size()));
+    auto pool = std::make_shared<QSet<QString>>();
+    bulkEndPart_ = cellsOf(written, false, false);
     return RunBulk(
         caption, ids->size(),
-        [ids, written, profile](size_t at, size_t n) {
+        [ids, written, pool, profile, shared](size_t at, size_t n) {
           const auto sides = Actions::SetSideValues(Part(*ids, at, n), profile);
           if (!sides) return false;
-          for (auto it = sides->constBegin(); it != sides->constEnd(); ++it) written->insert(it.key(), {*it, {}});
+          for (auto it = sides->constBegin(); it != sides->constEnd(); ++it)
+            written->insert(it.key(), {shared(*pool, *it), {}});
           return true;
         },
-        [written, writeCells] {
-          writeCells(*written, false);
-          return MenuResult::Done;
-        });
+        [] { return MenuResult::Done; });
   }
   if (Is(caption, "Mark Family Group for Selected Relatives")) {
     if (current < 0) return MenuResult::Stopped;
