@@ -379,18 +379,20 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     runner.ans = c.ans;
     const qint64 total = c.total();
     qint64 pause = 0, slice = 0;
+    ResetPeakMemory();
     const Times routine = Time([&] { pause = RunAsTheWindowDoes(runner, c, total, -1, &slice); });
+    const double peak = MemoryMiB("VmHWM:");
     if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
     const qint64 count = runner.Progress, commit = runner.CommitMillis();
     if (!OpenCopy(base)) return false;
     const Times plain = Plain(c.plain);
     std::printf(
         "%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %10lld %10lld %10lld   window pause %lld ms (%s 250), "
-        "commit %lld ms, work slices %lld ms\n",
+        "commit %lld ms, work slices %lld ms, peak memory %.0f MiB\n",
         c.label, routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
         static_cast<long long>(count), static_cast<long long>(pause), static_cast<long long>(commit),
         static_cast<long long>(slice), static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
-        static_cast<long long>(commit), static_cast<long long>(slice));
+        static_cast<long long>(commit), static_cast<long long>(slice), peak);
     std::fflush(stdout);
 
     // Escape at half way, on a fresh copy.
@@ -756,6 +758,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
                       [] { return MaintenanceRoutines::MakeDeleteAllRelativeData(); }};
       const Case rest{"DeleteRelativeNoProfile", "DeleteRelativeNoProfile", false, [] { return -1; }, nullptr};
       qint64 bulkPause = 0, restPause = 0, bulkWork = 0, restWork = 0;
+      ResetPeakMemory();
       const Times routine = Time([&] {
         // Both halves from the event loop, as the panel runs them.
         bulkPause = RunAsTheWindowDoes(bulkRun, bulk, -1, -1, &bulkWork);
@@ -765,11 +768,11 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       });
       std::printf(
           "  bulk half: %lld records, window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms; "
-          "second half: window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms\n",
+          "second half: window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms; peak memory %.0f MiB\n",
           static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkPause),
           bulkPause < 250 ? "under" : "OVER", static_cast<long long>(bulkRun.CommitMillis()),
           static_cast<long long>(bulkWork), static_cast<long long>(restPause), restPause < 250 ? "under" : "OVER",
-          static_cast<long long>(runner.CommitMillis()), static_cast<long long>(restWork));
+          static_cast<long long>(runner.CommitMillis()), static_cast<long long>(restWork), MemoryMiB("VmHWM:"));
       if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
       const qint64 left = Db()->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
       if (!OpenCopy() || !markRelatives()) {

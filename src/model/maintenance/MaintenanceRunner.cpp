@@ -73,6 +73,7 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   undoing_ = false;
   inTransaction_ = false;
   failed_ = false;
+  discard_ = false;
   aborted_ = false;
   undone_ = false;
   commitMillis_ = 0;
@@ -224,20 +225,26 @@ void MaintenanceRunner::Flush() {
 }
 
 void MaintenanceRunner::Close() {
+  discard_ = Discards();
+  // What the routine read can be many rows (a profile's sides, its links):
+  // it is freed beside the window, its statements finalized there before
+  // the commit or rollback.
+  std::shared_ptr<MaintenanceRoutine> routine(std::move(routine_));
   if (!inTransaction_ || !Db()) {
     End();
     return;
   }
   inTransaction_ = false;
-  const bool discard = Discards();
+  const bool discard = discard_;
   // The commit or rollback of a long routine can take seconds: it runs
   // beside the window, and the status line says what the wait is (a routine
-  // that changed nothing has nothing to save or undo, and ends at once).
+  // that changed nothing has nothing to save or undo, and says nothing).
   const bool changed = Db()->TotalChanges() != changesAtBegin_;
   const QString cache = std::exchange(cacheBefore_, QString());
   const qint64 cacheBytes = cacheBeforeBytes_;
   auto error = std::make_shared<DatabaseError>();
-  WorkerStatement::Work work = [discard, cache, cacheBytes, error](Database& db) {
+  WorkerStatement::Work work = [routine, discard, cache, cacheBytes, error](Database& db) mutable {
+    routine.reset();
     const bool ok = discard ? db.Rollback() : db.Commit();  // a failed commit has rolled back
     if (!ok) *error = db.LastError();
     if (!cache.isEmpty()) {
@@ -252,6 +259,7 @@ void MaintenanceRunner::Close() {
     }
     return ok;
   };
+  routine.reset();
   auto then = [this, discard, error](bool ok) {
     saving_ = undoing_ = false;
     commitMillis_ = commit_.elapsed();
@@ -259,25 +267,24 @@ void MaintenanceRunner::Close() {
     End();
   };
   commit_.start();
-  if (!changed) {
-    then(work(*Db()));
-    return;
+  if (changed) {
+    if (discard) undoing_ = true;
+    else saving_ = true;
+    Post({{discard ? QStringLiteral("Undoing") : QStringLiteral("Saving"), true},
+          {QStringLiteral("UpdateType"), ProgressType}});
   }
-  if (discard) undoing_ = true;
-  else saving_ = true;
-  Post({{discard ? QStringLiteral("Undoing") : QStringLiteral("Saving"), true},
-        {QStringLiteral("UpdateType"), ProgressType}});
+  // Even a run that changed nothing gives back its cache beside the window:
+  // freeing a large cache's pages and trimming the heap held it.
   RunBeside(*Db(), std::move(work), std::move(then));
 }
 
 bool MaintenanceRunner::Discards() const { return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork()); }
 
 void MaintenanceRunner::End() {
-  const bool discard = Discards();
   routine_.reset();
   // Nothing of a failed or taken back run was kept.
-  undone_ = discard;
-  if (discard) Progress = 0;
+  undone_ = discard_;
+  if (discard_) Progress = 0;
   EndSlices();
   if (aborted_) Post({{QStringLiteral("Aborted"), true}});
   else Post({{QStringLiteral("Finish"), ProgressValue}});

@@ -231,6 +231,7 @@ class MaintenanceRunner : public CooperativeTask {
   qint64 cacheBeforeBytes_ = 0;  // its size in bytes
   bool failed_ = false;
   bool aborted_ = false;
+  bool discard_ = false;  // the run ends rolled back (set as it closes)
   qint64 commitMillis_ = 0;
   qint64 cacheBytes_ = 0;  // the page cache's size while the run's transaction is open
   DirtGauge dirt_;

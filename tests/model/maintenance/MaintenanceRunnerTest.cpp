@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "../SegmentFixture.h"
@@ -192,6 +193,34 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("Database Error: no such table"));
   app.ImportLog = nullptr;
+}
+
+// What a routine read (a profile's sides, its links) is freed with its
+// statements beside the window as the run's transaction ends, whether the
+// run changed rows or none: freed on the window's thread, a large read held
+// it for a third of a second.
+class ThreadNotingRoutine : public FakeRoutine {
+ public:
+  ThreadNotingRoutine(int records, std::optional<std::thread::id>* freedOn) : FakeRoutine(records), freedOn_(freedOn) {}
+  ~ThreadNotingRoutine() override { *freedOn_ = std::this_thread::get_id(); }
+
+ private:
+  std::optional<std::thread::id>* freedOn_;
+};
+
+TEST_F(MaintenanceRunnerTest, ARoutineIsFreedBesideTheWindowWhetherItChangedRowsOrNone) {
+  runner.CacheKiB = 4096;  // raised for the run, set back after it
+  for (const int records : {300, 0}) {
+    SCOPED_TRACE(records);
+    std::optional<std::thread::id> freedOn;
+    Run(std::make_unique<ThreadNotingRoutine>(records, &freedOn));
+    ASSERT_TRUE(freedOn.has_value());
+    EXPECT_NE(*freedOn, std::this_thread::get_id());
+    EXPECT_EQ(LastKey(), "Finish");
+    EXPECT_EQ(Count("SELECT count(*) FROM Work"), 300);
+    EXPECT_EQ(Db()->TransactionDepth(), 0);
+    EXPECT_NE(Db()->Select(QStringLiteral("PRAGMA cache_size"))->ColumnAt(0).IntegerValue(), -4096);
+  }
 }
 
 // The gauge over a cache of 100 pages (a flush is due at 80 changed pages).
