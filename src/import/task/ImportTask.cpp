@@ -73,7 +73,13 @@ QVector<qint64> ProfileIds() {
 }
 }  // namespace
 
-void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs) { ICWMethods::SummarizeSharedCMSPairs(pairs); }
+void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs, ImportEngine& engine) {
+  // Their segments were mostly read or written by the chunk's lines: only
+  // the links are read again.
+  const ICWMethods::KnownSegments* known = engine.KnownSegments();
+  ICWMethods::SummarizeSharedCMSPairs(pairs, known);
+  if (known) engine.KeepKnownSegments();
+}
 
 ImportTask::ImportTask(ImportEngine& engine, QObject* parent)
     : CooperativeTask(TaskKind::Import, parent), engine_(engine) {
@@ -345,6 +351,7 @@ bool ImportTask::PrepareFinishPairs(const QElapsedTimer& slice) {
   // given: the changed pairs and the rest as one ordered list.
   if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
     std::inplace_merge(finishPairs_.begin(), finishPairs_.begin() + finishChanged_, finishPairs_.end());
+    engine_.ForgetKnownSegments();
     finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
     finishPairs_.clear();
   }
@@ -355,7 +362,7 @@ void ImportTask::SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsiz
                                const QElapsedTimer& slice) {
   const qsizetype n = std::min(totalsCall_, pairs.size() - index);
   const qint64 started = slice.nsecsElapsed();
-  SummarizeSharedTotals(pairs.mid(index, n));
+  SummarizeSharedTotals(pairs.mid(index, n), engine_);
   totalsCall_ = NextTotalsCall(n, slice.nsecsElapsed() - started);
   index += n;
 }
@@ -367,7 +374,7 @@ void ImportTask::ChunkTotals() {
   closingPairs_.clear();
   closingIndex_ = 0;
   pairs += TakeChanged();
-  if (!pairs.isEmpty()) SummarizeSharedTotals(pairs);
+  if (!pairs.isEmpty()) SummarizeSharedTotals(pairs, engine_);
 }
 
 bool ImportTask::AfterLine() {
@@ -395,6 +402,7 @@ void ImportTask::CloseChunk(const QElapsedTimer& slice) {
   auto committed = [this] {
     engine_.KeepStoredCounts();
     engine_.ForgetStoredSegments();
+    engine_.ForgetKnownSegments();
   };
   if (!tx_.CanCommit()) {
     tx_.CommitNow();
