@@ -53,13 +53,15 @@ void ReplaceFirst(QString& text, QStringView what, QStringView with) {
   }
 }
 
-// Pairs handed to one totals call: as many as took about a third of a slice
+// Pairs handed to one totals call: as many as took about a sixth of a slice
 // at the last call's pace, at most twice the last call's and one
 // statement's worth, so that a slice stays short however much a relative's
-// segments cost to read.
+// segments cost to read. Summed from the known segments a pair costs
+// little but its write, whose pages a busy disk may be slow to give: the
+// calls stay short enough that one such wait does not stop the window.
 constexpr qsizetype kFirstTotalsCall = 100, kMinTotalsCall = 10, kMaxTotalsCall = 500;
 qsizetype NextTotalsCall(qsizetype n, qint64 nanos) {
-  constexpr double kTargetNanos = CooperativeTask::kSliceMillis * 1e6 / 3;
+  constexpr double kTargetNanos = CooperativeTask::kSliceMillis * 1e6 / 6;
   const double fits = static_cast<double>(n) * kTargetNanos / static_cast<double>(std::max<qint64>(nanos, 1));
   return std::clamp(static_cast<qsizetype>(std::min(fits, 2.0 * static_cast<double>(n))), kMinTotalsCall,
                     kMaxTotalsCall);
