@@ -2,6 +2,7 @@
 // Shared-match (ICW) lists, pruning, lookups of a pair's totals and the
 // per-profile summary of a relative's segments.
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -14,6 +15,15 @@
 class Profile;
 
 namespace ICWMethods {
+
+// The columns of a stored segment that its links' totals sum, as the link
+// read converts them, by segment id: what a writer already read or wrote.
+struct SegmentTotalsRow {
+  qint64 chr = 0;
+  double cms = 0;
+  qint64 source = 0;
+};
+using KnownSegments = QHash<qint64, SegmentTotalsRow>;
 
 // The one write of a pair's totals, ids in either order, stored lower id
 // first: an existing row keeps the larger of each total (replace: takes the
@@ -75,8 +85,10 @@ void SummarizeSharedCMS(qint64 relativeId, bool refreshRow);
 // row.
 void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds);
 // The same totals for (relative, profile) pairs only: what a pair's
-// profile sees of the relative, each pair once, in any order.
-void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs);
+// profile sees of the relative, each pair once, in any order. With known
+// segments the links are read alone and summed from them; a group with a
+// link to a segment not among them is read with its segments as without.
+void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs, const KnownSegments* known = nullptr);
 // Drops the statements the totals keep prepared between calls (an import
 // does at its end, so that no statement keeps its connection from closing).
 void ForgetTotalsStatements();

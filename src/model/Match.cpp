@@ -77,6 +77,14 @@ struct SegmentWriter::Impl {
     bool usable = false;
     std::vector<StoredRow> rows;
   } pair;
+  // The totals' columns of the segments read or written since knownChanges
+  // (inside one transaction), or nothing while !knownHolds.
+  ICWMethods::KnownSegments known;
+  bool knownHolds = false;
+  qint64 knownChanges = -1;
+  // About 40 MB: a chunk's segments of a large file fit, and what is past
+  // the bound is read again with its links.
+  static constexpr qsizetype kMaxKnown = 1 << 19;
   bool boundKnown = false;
   qint64 linkBound = 0;
   qint64 unlinkedId = -1;  // the row being added, known to have no links
@@ -91,6 +99,24 @@ struct SegmentWriter::Impl {
     boundKnown = false;
     unlinkedId = -1;
   }
+  void DropKnown() {
+    known = {};
+    knownHolds = false;
+  }
+  // After a failed write or read: nothing kept is trusted.
+  void Fail() {
+    Forget();
+    DropKnown();
+  }
+  bool KnownCurrent() const {
+    const Database& db = *Db();
+    return knownHolds && !db.Autocommit() && db.TotalChanges() == knownChanges;
+  }
+  void Know(qint64 id, qint64 chr, double cms, qint64 source) {
+    // A NaN is stored as NULL, read back as 0.
+    if (std::isnan(cms)) known.remove(id);
+    else if (knownHolds && (known.size() < kMaxKnown || known.contains(id))) known.insert(id, {chr, cms, source});
+  }
   // Called before each use: what another write may have changed is dropped,
   // and so is all after a rollback of the transaction (which counts no change).
   // Read through the database, which answers nothing of a connection lent
@@ -100,12 +126,18 @@ struct SegmentWriter::Impl {
     const bool open = !db.Autocommit();
     const qint64 now = db.TotalChanges();
     if (now < 0 || changes != now || (inTransaction && !open)) Forget();
+    if (!KnownCurrent()) {
+      DropKnown();
+      knownHolds = open && now >= 0;
+      knownChanges = now;
+    }
   }
   // After the writer's own writes, with what it knows brought up to date.
   void Resync() {
     const Database& db = *Db();
     changes = db.TotalChanges();
     inTransaction = !db.Autocommit();
+    if (knownHolds) knownChanges = changes;
   }
   bool HoldsPair(qint64 r1, qint64 r2) const { return pair.loaded && pair.r1 == r1 && pair.r2 == r2; }
   bool Load(qint64 r1, qint64 r2) {
@@ -118,6 +150,8 @@ struct SegmentWriter::Impl {
     while (ok && q.Next()) {
       rows.push_back({q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Double(4), q.Int(5), q.Int(6)});
       if (q.Int(7) == 0) usable = false;
+      // Converted as the totals' link read converts them.
+      Know(q.Int(0), q.Int(1), q.Double(4), q.Int(6));
     }
     ok = ok && !q.Failed();
     q.Reset();
@@ -180,6 +214,16 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
 SegmentWriter::~SegmentWriter() = default;
 
 void SegmentWriter::ForgetStoredRows() { d_->Forget(); }
+
+const ICWMethods::KnownSegments* SegmentWriter::KnownSegments() const {
+  return IsValid() && d_->KnownCurrent() ? &d_->known : nullptr;
+}
+
+void SegmentWriter::KeepKnownSegments() {
+  if (IsValid() && d_->knownHolds && !Db()->Autocommit()) d_->knownChanges = Db()->TotalChanges();
+}
+
+void SegmentWriter::ForgetKnownSegments() { d_->DropKnown(); }
 
 bool SegmentWriter::IsValid() const {
   const Database* db = OpenDb();
@@ -292,12 +336,13 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
       Run(d.rollback, {});
       Run(d.release, {});
     }
-    d.Forget();
+    d.Fail();
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), error, false);
     return false;
   }
   if (!undo) Run(d.release, {});
   Id = newId;
+  d.Know(newId, Chr, cMS, MatchSource);
   // Row ids only grow, so the new row comes last in id order.
   if (d.HoldsPair(RelativeId1, RelativeId2)) {
     if (d.pair.rows.empty() || d.pair.rows.back().id < newId)
@@ -352,14 +397,14 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
     q.Reset();
   }
   if (!ok) {
-    d.Forget();
+    d.Fail();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
   if (ids.isEmpty()) return false;
   for (qint64 id : ids) {
     if (!AddProfileToMatch(id, false, writer)) {
-      d.Forget();
+      d.Fail();
       ErrorMsg = QStringLiteral("Match Merge Error");
       return true;
     }
@@ -380,7 +425,7 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
     read = read && !q.Failed();
     q.Reset();
     if (!read) {
-      d.Forget();
+      d.Fail();
       ErrorMsg = QStringLiteral("Match Merge Error");
       return true;
     }
@@ -397,10 +442,11 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const bool same = sameRange && cms == first.cms && snps == first.snps && source == first.source;
   if (!same && !(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
                            : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
-    d.Forget();
+    d.Fail();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
+  if (d.known.contains(first.id)) d.Know(first.id, d.known.value(first.id).chr, cms, source);
   auto* row = d.HoldsPair(RelativeId1, RelativeId2) ? d.Find(first.id) : nullptr;
   if (row) {
     row->start = start;

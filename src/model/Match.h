@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/Database.h"
+#include "model/ICWMethods.h"
 
 class Profile;
 class Relative;
@@ -135,6 +136,14 @@ class SegmentWriter {
   // the writer's writes change is added to it: a new link, and every link
   // of a stored segment it widens. Null: nothing is recorded.
   void RecordChangedTotals(QSet<QPair<qint64, qint64>>* pairs) { changed_ = pairs; }
+  // Inside a transaction the writer also keeps the totals' columns of every
+  // segment it read or wrote (up to a bound), while nothing but its own
+  // writes changed the file: null once anything else may have.
+  const ICWMethods::KnownSegments* KnownSegments() const;
+  // The caller's writes since KnownSegments() touched no segment and no
+  // link (the totals' own): what is kept still holds.
+  void KeepKnownSegments();
+  void ForgetKnownSegments();
 
  private:
   friend class Match;

@@ -164,6 +164,10 @@ constexpr const char* kLinkRows =
     "SELECT ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, Matches.Chr, Matches.cMs, Matches.MatchSource "
     "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
     "WHERE ProfileToMatches.RelativeId ";
+// The same links without their segments, for sums from segments known.
+constexpr const char* kLinksAlone =
+    "SELECT ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, ProfileToMatches.MatchId, "
+    "typeof(ProfileToMatches.MatchId) = 'integer' FROM ProfileToMatches WHERE ProfileToMatches.RelativeId ";
 constexpr const char* kLinkOrder =
     " ORDER BY ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, ProfileToMatches.Id";
 
@@ -210,28 +214,28 @@ class LinkStatements {
       if (n <= size) return size;
     return kBatchGroup;
   }
-  Statement& For(Database& db, int size, bool oneProfile) {
+  Statement& For(Database& db, int size, bool oneProfile, bool linksAlone = false) {
     if (handle_ != db.Handle()) {
       Forget();
       handle_ = db.Handle();
     }
     size_t at = 0;
     while (kGroupSizes[at] != size) ++at;
-    Statement& st = statements_[at][oneProfile ? 1 : 0];
+    Statement& st = statements_[at][(oneProfile ? 1 : 0) + (linksAlone ? 2 : 0)];
     if (!st.IsValid()) {
       QString marks = QStringLiteral("?");
       for (int i = 1; i < size; ++i) marks += QStringLiteral(",?");
-      st = db.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' +
+      st = db.Prepare(QLatin1String(linksAlone ? kLinksAlone : kLinkRows) + QStringLiteral("IN (") + marks + ')' +
                       (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?") : QString()) +
                       QLatin1String(kLinkOrder));
     }
     return st;
   }
 
-  void Drop(int size, bool oneProfile) {
+  void Drop(int size, bool oneProfile, bool linksAlone = false) {
     size_t at = 0;
     while (kGroupSizes[at] != size) ++at;
-    statements_[at][oneProfile ? 1 : 0] = Statement();
+    statements_[at][(oneProfile ? 1 : 0) + (linksAlone ? 2 : 0)] = Statement();
   }
 
   void Forget() {
@@ -245,7 +249,7 @@ class LinkStatements {
 
  private:
   const void* handle_ = nullptr;
-  Statement statements_[std::size(kGroupSizes)][2];
+  Statement statements_[std::size(kGroupSizes)][4];
 };
 
 // Never destroyed, as the connection it serves may close while the
@@ -262,13 +266,25 @@ LinkStatements& TheLinkStatements() {
 // only, when one is given), summed and written once each read has ended.
 class GroupTotals {
  public:
-  explicit GroupTotals(Database& db) : db_(db), ownRelative_(ProfileOwnRelatives()) {}
+  explicit GroupTotals(Database& db, const KnownSegments* known = nullptr)
+      : db_(db), ownRelative_(ProfileOwnRelatives()), known_(known && !known->isEmpty() ? known : nullptr) {}
 
   // False when the statement cannot be prepared (then the caller stops). A
   // failed read writes nothing for its group, as a failed read of one
   // relative does, and is reported here.
   bool Write(const qint64* ids, int n, std::optional<qint64> profile) {
     const int size = LinkStatements::SizeFor(n);
+    // Summed from the known segments when every link names one; otherwise
+    // (or on any failure) read with the segments.
+    if (known_ && profile) {
+      Statement& st = TheLinkStatements().For(db_, size, true, true);
+      bool readFailed = !st.IsValid();
+      if (!readFailed && ReadKnown(st, ids, n, size, *profile, readFailed)) {
+        for (const ProfileTotals& g : group_) g.Write(ownRelative_);
+        return true;
+      }
+      if (readFailed) TheLinkStatements().Drop(size, true, true);
+    }
     bool failed = true;
     // A kept statement that fails is prepared again once: where the schema
     // changed under it, the new one fails to prepare, as it did before the
@@ -315,8 +331,42 @@ class GroupTotals {
     return true;
   }
 
+  // As Read, from the links alone; false when a link names a segment not
+  // known, or the read failed.
+  bool ReadKnown(Statement& st, const qint64* ids, int n, int size, qint64 profile, bool& failed) {
+    st.Reset();
+    for (int i = 0; i < size; ++i) st.Bind(i + 1, ids[std::min(i, n - 1)]);
+    st.Bind(size + 1, profile);
+    group_.clear();
+    ProfileTotals t;
+    bool all = true;
+    while (all && st.Next()) {
+      const auto m = st.Int(3) != 0 ? known_->constFind(st.Int(2)) : known_->constEnd();
+      if (m == known_->constEnd()) {
+        all = false;
+        break;
+      }
+      const qint64 relative = st.Int(0), profileId = st.Int(1);
+      if (t.Starts(relative, profileId)) {
+        if (t.profileId >= 0) group_.push_back(t);
+        t.Start(relative, profileId, m->chr, m->cms, m->source);
+      } else {
+        t.Add(m->chr, m->cms, m->source);
+      }
+    }
+    failed = st.Failed();
+    st.Reset();
+    if (!all || failed) {
+      group_.clear();
+      return false;
+    }
+    if (t.profileId >= 0) group_.push_back(t);
+    return true;
+  }
+
   Database& db_;
   const QHash<qint64, qint64> ownRelative_;
+  const KnownSegments* known_;
   std::vector<ProfileTotals> group_;
 };
 
@@ -339,10 +389,10 @@ void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
   tx.Commit();
 }
 
-void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
+void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs, const KnownSegments* known) {
   if (pairs.isEmpty() || !CanSummarize()) return;
   Database& db = *Db();
-  GroupTotals totals(db);
+  GroupTotals totals(db, known);
   CallTransaction tx(db);
   // One profile's relatives per query, through the (profile, relative) index.
   std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {

@@ -300,6 +300,18 @@ void ImportEngine::ForgetStoredSegments() {
   if (run_ && run_->writer) run_->writer->ForgetStoredRows();
 }
 
+const ICWMethods::KnownSegments* ImportEngine::KnownSegments() const {
+  return run_ && run_->writer ? run_->writer->KnownSegments() : nullptr;
+}
+
+void ImportEngine::KeepKnownSegments() {
+  if (run_ && run_->writer) run_->writer->KeepKnownSegments();
+}
+
+void ImportEngine::ForgetKnownSegments() {
+  if (run_ && run_->writer) run_->writer->ForgetKnownSegments();
+}
+
 ImportEngine::RunCache& ImportEngine::Run() {
   if (!run_) PrepareRun();
   return *run_;

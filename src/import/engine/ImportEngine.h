@@ -179,6 +179,12 @@ class ImportEngine {
   // The segment writer re-reads the stored segments it keeps; the task calls
   // this at each slice and after each commit.
   void ForgetStoredSegments();
+  // The segments the writer read or wrote in the open chunk, for its totals:
+  // null when something else may have changed them. Keep: the totals'
+  // writes since touched none; Forget: the chunk ended.
+  const ICWMethods::KnownSegments* KnownSegments() const;
+  void KeepKnownSegments();
+  void ForgetKnownSegments();
 
   // ---- The import log
   // then follows: for the trailer once its history row has been committed

@@ -53,13 +53,15 @@ void ReplaceFirst(QString& text, QStringView what, QStringView with) {
   }
 }
 
-// Pairs handed to one totals call: as many as took about a third of a slice
+// Pairs handed to one totals call: as many as took about a sixth of a slice
 // at the last call's pace, at most twice the last call's and one
 // statement's worth, so that a slice stays short however much a relative's
-// segments cost to read.
+// segments cost to read. Summed from the known segments a pair costs
+// little but its write, whose pages a busy disk may be slow to give: the
+// calls stay short enough that one such wait does not stop the window.
 constexpr qsizetype kFirstTotalsCall = 100, kMinTotalsCall = 10, kMaxTotalsCall = 500;
 qsizetype NextTotalsCall(qsizetype n, qint64 nanos) {
-  constexpr double kTargetNanos = CooperativeTask::kSliceMillis * 1e6 / 3;
+  constexpr double kTargetNanos = CooperativeTask::kSliceMillis * 1e6 / 6;
   const double fits = static_cast<double>(n) * kTargetNanos / static_cast<double>(std::max<qint64>(nanos, 1));
   return std::clamp(static_cast<qsizetype>(std::min(fits, 2.0 * static_cast<double>(n))), kMinTotalsCall,
                     kMaxTotalsCall);
@@ -73,7 +75,13 @@ QVector<qint64> ProfileIds() {
 }
 }  // namespace
 
-void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs) { ICWMethods::SummarizeSharedCMSPairs(pairs); }
+void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs, ImportEngine& engine) {
+  // Their segments were mostly read or written by the chunk's lines: only
+  // the links are read again.
+  const ICWMethods::KnownSegments* known = engine.KnownSegments();
+  ICWMethods::SummarizeSharedCMSPairs(pairs, known);
+  if (known) engine.KeepKnownSegments();
+}
 
 ImportTask::ImportTask(ImportEngine& engine, QObject* parent)
     : CooperativeTask(TaskKind::Import, parent), engine_(engine) {
@@ -345,6 +353,7 @@ bool ImportTask::PrepareFinishPairs(const QElapsedTimer& slice) {
   // given: the changed pairs and the rest as one ordered list.
   if (ICWMethods::PairTotalsPass::Suits(finishPairs_.size())) {
     std::inplace_merge(finishPairs_.begin(), finishPairs_.begin() + finishChanged_, finishPairs_.end());
+    engine_.ForgetKnownSegments();
     finishPass_ = std::make_unique<ICWMethods::PairTotalsPass>(finishPairs_);
     finishPairs_.clear();
   }
@@ -355,7 +364,7 @@ void ImportTask::SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsiz
                                const QElapsedTimer& slice) {
   const qsizetype n = std::min(totalsCall_, pairs.size() - index);
   const qint64 started = slice.nsecsElapsed();
-  SummarizeSharedTotals(pairs.mid(index, n));
+  SummarizeSharedTotals(pairs.mid(index, n), engine_);
   totalsCall_ = NextTotalsCall(n, slice.nsecsElapsed() - started);
   index += n;
 }
@@ -367,7 +376,7 @@ void ImportTask::ChunkTotals() {
   closingPairs_.clear();
   closingIndex_ = 0;
   pairs += TakeChanged();
-  if (!pairs.isEmpty()) SummarizeSharedTotals(pairs);
+  if (!pairs.isEmpty()) SummarizeSharedTotals(pairs, engine_);
 }
 
 bool ImportTask::AfterLine() {
@@ -395,6 +404,7 @@ void ImportTask::CloseChunk(const QElapsedTimer& slice) {
   auto committed = [this] {
     engine_.KeepStoredCounts();
     engine_.ForgetStoredSegments();
+    engine_.ForgetKnownSegments();
   };
   if (!tx_.CanCommit()) {
     tx_.CommitNow();

@@ -26,8 +26,9 @@
 #include "import/engine/ImportTransaction.h"
 #include "model/SummaryMethods.h"
 
-// Recomputes the shared-cM totals of these (relative, profile) pairs.
-void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
+// Recomputes the shared-cM totals of these (relative, profile) pairs, with
+// the segments the import's writer knows.
+void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs, ImportEngine& engine);
 
 class ImportTask : public CooperativeTask {
   Q_OBJECT

@@ -8,7 +8,10 @@
 #include <sqlite3.h>
 
 #include "EngineFixture.h"
+#include "ReadSeam.h"
 #include "core/ProjectDatabase.h"
+#include "import/task/ImportTask.h"
+#include "model/ICWMethods.h"
 #include "model/Match.h"
 
 namespace {
@@ -175,4 +178,58 @@ TEST_F(PairRowsTest, ARolledBackChunkLeavesNothingToMergeInto) {
   // Back to the fixture's own transaction count.
   ASSERT_EQ(sqlite3_exec(Db()->Handle(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_TRUE(Db()->Rollback());
+}
+
+TEST_F(PairRowsTest, ChunkTotalsFromTheSegmentsTheLinesReadStoreWhatTheLinkReadStores) {
+  const char* const lines[] = {
+      "KIT4~B~1~10~20~8~400",   // added
+      "KIT4~B~1~15~25~9~450",   // widens the row just added
+      "KIT4~B~2~10~20~8~400",   // added
+      "KIT4~A~1~20~30~12~500",  // merged into a stored row
+      "KIT4~A~1~35~45~25~900",  // widens it
+      "KIT4~A~3~5~15~8~400",    // added, and named by the old link
+      "KIT4~C~3~12~30~8~400",   // beside the row with a text position
+  };
+  // The pairs of A, with its link of a text id, are summed apart: those
+  // read their segments again, the others only their links.
+  const auto split = [this](const QSet<QPair<qint64, qint64>>& changed) {
+    QVector<QPair<qint64, qint64>> ofA, others;
+    for (const auto& p : changed) (p.first == a ? ofA : others) << p;
+    std::sort(ofA.begin(), ofA.end());
+    std::sort(others.begin(), others.end());
+    return std::make_pair(others, ofA);
+  };
+  QStringList byLinks, byKnown;
+  std::vector<std::pair<const char*, std::function<void()>>> plain, known;
+  for (const char* line : lines) {
+    plain.push_back({line, {}});
+    known.push_back({line, {}});
+  }
+  plain.push_back({nullptr, [&] {
+                     const auto [others, ofA] = split(engine->ChangedTotals);
+                     ICWMethods::SummarizeSharedCMSPairs(others);
+                     ICWMethods::SummarizeSharedCMSPairs(ofA);
+                     byLinks = Rows("ICWs");
+                   }});
+  known.push_back({nullptr, [&] {
+                     const auto [others, ofA] = split(engine->ChangedTotals);
+                     ASSERT_FALSE(others.isEmpty());
+                     ASSERT_FALSE(ofA.isEmpty());
+                     ASSERT_NE(engine->KnownSegments(), nullptr);
+                     {
+                       ReadSeam seam;
+                       seam.Refuse("Matches");
+                       SummarizeSharedTotals(others, *engine);
+                     }
+                     ASSERT_NE(engine->KnownSegments(), nullptr) << "the totals' writes keep what is known";
+                     SummarizeSharedTotals(ofA, *engine);
+                     byKnown = Rows("ICWs");
+                     // A write the writer did not make: nothing known holds.
+                     ASSERT_TRUE(Db()->Execute("Update Matches set cMs = cMs + 1 where Id = 1"));
+                     EXPECT_EQ(engine->KnownSegments(), nullptr);
+                   }});
+  Import(plain, true);
+  Import(known, true);
+  EXPECT_EQ(byKnown, byLinks);
+  EXPECT_EQ(byLinks.size(), 3) << byLinks.join("\n").toStdString();
 }
