@@ -451,16 +451,51 @@ void OlderPagesRows(MainWindow& window) {
     const QString before = built();
     WindowPauseProbe probe;
     FillWatch watch(list);
+    // When each of the build's statements ended, seen as often as the
+    // fill's rows are: the last end before the list's first rows is what a
+    // list that waits for an index waited for.
+    QElapsedTimer clock;
+    const auto doneNow = [] {
+      IndexBuild* build = App().IndexBuilder();
+      return App().IndexBuildRunning() && build ? build->Done() : -1;
+    };
+    qint64 builtAt = -1;
+    int seenDone = doneNow();
+    const qsizetype statements = App().PendingIndexes().size();
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      const int done = doneNow();
+      if (done != seenDone && (list.RowCount() == 0 || watch.First() < 0)) {
+        seenDone = done;
+        builtAt = clock.elapsed();
+      }
+    });
+    const bool building = App().IndexBuildRunning();
     probe.Start();
+    clock.start();
     watch.Start();
+    if (building) look.start();
     start();
     Until([&] { return !filling(); });
     watch.Wait();
+    look.stop();
     const qint64 pause = probe.Stop();
     const QString note = QStringLiteral("from %1 to %2").arg(before, built());
+    const qint64 whole = std::max(watch.Whole(), watch.First());
     Row(name + QStringLiteral(": first rows"), watch.First(), pause, PeakMiB(), note);
-    Row(name + QStringLiteral(": whole (%1 rows)").arg(watch.Rows()), std::max(watch.Whole(), watch.First()), pause,
-        PeakMiB(), note);
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(watch.Rows()), whole, pause, PeakMiB(), note);
+    // A list that waits for an index: the wait is the build's, not the
+    // list's. Its own work is what came after the last statement's end
+    // before its first rows.
+    if (builtAt >= 0 && watch.First() >= builtAt)
+      Row(name + QStringLiteral(": own work after its wait (%1 rows)").arg(watch.Rows()), whole - builtAt, pause,
+          PeakMiB(),
+          QStringLiteral("waited %1 ms, until %2; %3 us a row")
+              .arg(builtAt)
+              .arg(seenDone < 0 ? QStringLiteral("the build's end")
+                                : QStringLiteral("statement %1 of %2 ended").arg(seenDone).arg(statements))
+              .arg(watch.Rows() ? (whole - builtAt) * 1e3 / watch.Rows() : 0.0, 0, 'f', 3));
   };
   RelativeListContainer* list = frame->DetailedList();
   fill(
@@ -482,6 +517,32 @@ void OlderPagesRows(MainWindow& window) {
         mrca->LoadAssociatedGroups();
       },
       [&] { return mrca->Loading(); });
+}
+
+// The older file's "All Sources" once more after its build: the same
+// list's own cost on the same file, without the build beside it.
+void OlderAfterBuildRow(MainWindow& window) {
+  MainFrame* frame = window.Frame();
+  frame->SelectPage(Page::RelativeList);
+  RelativeListContainer* list = frame->DetailedList();
+  QComboBox* sources = list->SourceList();
+  const int all = sources->findText(QStringLiteral("All Sources"));
+  if (all < 0 || sources->count() < 2) return;
+  sources->setCurrentIndex(all == 0 ? 1 : 0);
+  Until([&] { return !list->Filling(); });
+  Settle(1000);
+  ResetPeak();
+  WindowPauseProbe probe;
+  FillWatch watch(*list->RelativeListBox());
+  probe.Start();
+  watch.Start();
+  sources->setCurrentIndex(all);
+  Until([&] { return !list->Filling(); });
+  watch.Wait();
+  const qint64 pause = probe.Stop();
+  Row(QStringLiteral("older file after its build: relative list, \"All Sources\": whole (%1 rows)").arg(watch.Rows()),
+      std::max(watch.Whole(), watch.First()), pause, PeakMiB(),
+      QStringLiteral("first rows %1 ms").arg(watch.First()));
 }
 
 // After the first paint of a start after an unclean end: the wall time
@@ -686,6 +747,7 @@ int StartChild(const QString& kind, int argc, char** argv) {
     if (kind == QLatin1String("older")) {
       OlderPagesRows(window);
       OlderUpgradeRow(clock);
+      OlderAfterBuildRow(window);
     }
     if (kind == QLatin1String("unclean")) UncleanCheckRow(clock);
     if (kind == QLatin1String("uncleanstop")) UncleanStopRows();
@@ -1091,6 +1153,36 @@ class Session {
     Settle();
   }
 
+  // The last Action's wall time in finer units, and per row.
+  void Note(int rows) const {
+    std::printf("  %.3f ms, %.3f us a row\n", lastWallMs_, rows ? lastWallMs_ * 1e3 / rows : 0.0);
+    std::fflush(stdout);
+  }
+
+  // A click made times times, each in the turn it lands in: their median
+  // wall time and the longest pause of any.
+  void ClickRepeat(const QString& name, const std::function<void()>& click, int times, int rows) {
+    ResetPeak();
+    std::vector<double> walls;
+    qint64 pause = 0;
+    for (int i = 0; i < times; ++i) {
+      WindowPauseProbe probe;
+      QElapsedTimer wall;
+      probe.Start();
+      wall.start();
+      click();
+      walls.push_back(wall.nsecsElapsed() / 1e6);
+      pause = std::max(pause, probe.Stop());
+      Settle(300);
+    }
+    std::sort(walls.begin(), walls.end());
+    const double median = walls[walls.size() / 2];
+    lastWallMs_ = median;
+    Row(name + QStringLiteral(", median of %1").arg(times), median, pause, PeakMiB(),
+        QStringLiteral("%1 to %2 ms").arg(walls.front(), 0, 'f', 2).arg(walls.back(), 0, 'f', 2));
+    Note(rows);
+  }
+
   QString Path() const { return work_ + QStringLiteral("/session.db"); }
 
   ~Session() {
@@ -1128,11 +1220,14 @@ void ClickChecks(Session& s) {
   RelativeListContainer* list = frame->DetailedList();
   Session::Choose(list->SourceList(), QStringLiteral("All Sources"));
   Until([&] { return !list->Filling(); });
-  for (int i = 0; i < 2; ++i)
-    s.ClickCheck(QStringLiteral("click: relative list sort by Relationship (%1 rows)%2")
-                     .arg(list->RelativeListBox()->RowCount())
-                     .arg(i ? QStringLiteral(", again") : QString()),
-                 [&] { Q_EMIT list->RelativeListBox()->header()->sectionClicked(RelativeListData::ColRelationship); });
+  // The first sort works out the column's keys; the sorts after it reuse
+  // them, each a few milliseconds at 1x: their median of several, in ns.
+  const int rows = list->RelativeListBox()->RowCount();
+  const auto sort = [&] { Q_EMIT list->RelativeListBox()->header()->sectionClicked(RelativeListData::ColRelationship); };
+  const QString name = QStringLiteral("click: relative list sort by Relationship (%1 rows)").arg(rows);
+  s.ClickCheck(name, sort);
+  s.Note(rows);
+  s.ClickRepeat(name + QStringLiteral(", again"), sort, 9, rows);
   s.Merge();
 }
 
@@ -1161,7 +1256,8 @@ void MrcaViews(Session& s) {
     for (int r = 0; r < list.RowCount(); ++r)
       if (list.RowDepth(r) == 0) clusters << list.Cell(r, 0);
     qint64 worst = -1;
-    double worstWall = 0;
+    double worstWall = 0, allWall = 0;
+    qint64 allRows = 0;
     QString worstNote;
     for (const QString& cluster : clusters) {
       int row = -1;
@@ -1182,6 +1278,8 @@ void MrcaViews(Session& s) {
           while (r + 1 + beneath < list.RowCount() && list.RowDepth(r + 1 + beneath) > 0) ++beneath;
           break;
         }
+      allWall += ms;
+      allRows += beneath;
       if (pause > worst) {
         worst = pause;
         worstWall = ms;
@@ -1196,6 +1294,11 @@ void MrcaViews(Session& s) {
               .arg(QLatin1String(v.view))
               .arg(clusters.size()),
           worstWall, worst, PeakMiB(), worstNote);
+    // The worst cluster differs between scales; the cost per row of them
+    // all is what compares.
+    if (allRows > 0)
+      std::printf("  all %lld clusters: %.0f ms for %lld rows, %.3f us a row\n", static_cast<long long>(clusters.size()),
+                  allWall, static_cast<long long>(allRows), allWall * 1e3 / allRows);
   }
 }
 
