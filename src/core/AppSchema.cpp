@@ -258,6 +258,8 @@ constexpr std::array kSchemaSteps{
 
     // Few links carry a group: their names come from these entries only.
     Index("GroupLinkIdx", "ProfileToMatches (ProfileId, GroupName) WHERE Length(GroupName) > 0"),
+    // So too the family groups of a profile's relatives.
+    Index("FamilyGroupIdx", "ProfileToRelative (ProfileId, FamilyGroup) WHERE Length(FamilyGroup) > 0"),
     // The one relative that holds the false-positive regions; the query
     // repeats the term, as a partial index needs.
     Index("PseudoRelIdx", "Relatives (RelativeName) WHERE RelativeName = 'False_Positive_Region'"),
@@ -332,8 +334,10 @@ bool Application::CreateSchema() {
       }
     return true;
   }
-  // A file whose mark is current has every index: nothing is looked up.
-  const bool defer = deferIndexes_ && SchemaMark(*db) < kSchemaMark;
+  // Each index of an existing file is looked up, also when its mark is
+  // current: one this version added to a large table is built beside the
+  // window too, not in the open.
+  const bool defer = deferIndexes_;
   QStringList deferred;
   // An index that replaces a narrower one the file has is built last: the
   // reads keep the narrow one meanwhile, and the pages wait for the others,

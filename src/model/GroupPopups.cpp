@@ -13,9 +13,9 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
   QStringList choices;
   if (!current) return choices;
   const bool family = controlName == QLatin1String("FamilyGroup");
-  // A profile's segment groups come from the index of the links that carry
-  // a group (the term Length(GroupName) > 0 is the index's own); the list is
-  // kept until the table changes.
+  // A profile's groups come from the index of the links that carry one (the
+  // term Length(...) > 0 is the index's own); the list is kept until the
+  // table changes.
   struct Kept {
     quint64 stamp = 0;
     QStringList choices;
@@ -29,7 +29,7 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
   // an older file, while the index is built beside the window, the
   // pop-up lists no group yet (and keeps nothing), rather than hold the
   // window.
-  if (!family && App().IndexPending(QStringLiteral("GroupLinkIdx"))) return choices;
+  if (App().IndexPending(family ? QStringLiteral("FamilyGroupIdx") : QStringLiteral("GroupLinkIdx"))) return choices;
   // The distinct names only: a profile can have many thousand segments.
   RowSetPtr rs =
       GetData(family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "

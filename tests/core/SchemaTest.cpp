@@ -71,13 +71,13 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",
-                           "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex", "relmsIndex",
-                           "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover", "StatusIndex",
-                           "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",   "PtMIndex",
-                           "RtMIndex",     "MapCover",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
-                           "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",  "SegGrpIdx",
-                           "GroupLinkIdx", "PseudoRelIdx", "GACover",      "AhnRootIdx"};
+const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",       "gapIndex",
+                           "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex",    "relmsIndex",
+                           "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover",    "StatusIndex",
+                           "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",      "PtMIndex",
+                           "RtMIndex",     "MapCover",     "M2MCover",     "PtMCover",   "PTRIndex",      "PtRCover",
+                           "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",     "SegGrpIdx",
+                           "GroupLinkIdx", "PseudoRelIdx", "GACover",      "AhnRootIdx", "FamilyGroupIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -152,7 +152,7 @@ TEST(SchemaTest, NewFileSchemaIsOneCommit) {
   sqlite3_commit_hook(handle, nullptr, nullptr);
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 40);
+  EXPECT_EQ(Names("index").size(), 41);
   EXPECT_TRUE(project.Db().Autocommit());
   EXPECT_EQ(Db()->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
 }
@@ -254,7 +254,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 40);
+  EXPECT_EQ(Names("index").size(), 41);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -298,7 +298,7 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
   for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
-                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover", "AhnRootIdx"})
+                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover", "AhnRootIdx", "FamilyGroupIdx"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -344,12 +344,17 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
     EXPECT_FALSE(plan.contains("PtRCover") || plan.contains("RelCover")) << other << ": " << plan.toStdString();
   }
   // The group names read only the links that carry one, in name order.
-  const QString groups = Plan(
-      "Select distinct GroupName from ProfileToMatches where ProfileId = ? and Length(GroupName) > 0 Order By "
-      "GroupName",
-      {1});
-  EXPECT_TRUE(groups.contains("COVERING INDEX GroupLinkIdx")) << groups.toStdString();
-  EXPECT_FALSE(groups.contains("TEMP B-TREE")) << groups.toStdString();
+  for (const auto& [read, index] :
+       {std::pair{"Select distinct GroupName from ProfileToMatches where ProfileId = ? and Length(GroupName) > 0 "
+                  "Order By GroupName",
+                  "COVERING INDEX GroupLinkIdx (ProfileId=?)"},
+        std::pair{"Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and Length(FamilyGroup) > 0 "
+                  "Order By FamilyGroup",
+                  "COVERING INDEX FamilyGroupIdx (ProfileId=?)"}}) {
+    const QString groups = Plan(read, {1});
+    EXPECT_TRUE(groups.contains(index)) << groups.toStdString();
+    EXPECT_FALSE(groups.contains("TEMP B-TREE")) << groups.toStdString();
+  }
   // The relative list's partners, largest total first from either id
   // column, with the pair's totals, fetch no table row and sort nothing.
   for (const auto& [own, partner, index] : {std::tuple{"RelativeId1", "RelativeId2", "r1cMsCover"},
@@ -479,7 +484,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 40);
+  EXPECT_EQ(Names("index").size(), 41);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

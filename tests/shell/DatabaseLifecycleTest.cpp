@@ -290,7 +290,7 @@ TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
   EXPECT_EQ(hooks.footer, "TNWK 2026r02");
   auto count = [&](const char* sql) { return GetData(sql)->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 28);
-  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 40);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 41);
   EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
   EXPECT_EQ(count("select count(*) from Sources"), 7);
   Db()->Close();
@@ -1371,6 +1371,34 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_TRUE(app.PendingIndexes().isEmpty());
   EXPECT_FALSE(app.IndexBuildRunning());
   EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+}
+
+// An index this version added to a large table of a file whose mark is
+// already current is built beside the window too, not in the open; the
+// mark stays.
+TEST_F(OlderFileTest, AnIndexAddedToALargeTableOfACurrentFileIsBuiltBesideTheWindow) {
+  Application& app = App();
+  const QString path = docs.File("current.db");
+  MakeProject(path, "Ann", 0);
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(path, app.eKey));
+    const QString rows = QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
+                             .arg(Application::kIndexBesideRows + 500);
+    ASSERT_TRUE(d.Execute(rows + "insert into Relatives (RelativeName) select 'Relative ' || i from n;" +
+                          "insert into ProfileToRelative (ProfileId, RelativeId, FamilyGroup) select 1, Id, "
+                          "case when Id % 9 = 0 then 'Smith' else '' end from Relatives;" +
+                          "drop index FamilyGroupIdx; " +
+                          QString("PRAGMA user_version = %1").arg(Application::kSchemaMark)))
+        << d.ErrorMessage().toStdString();
+  }
+  StartOn(path);
+  EXPECT_EQ(app.PendingIndexes().size(), 1);
+  EXPECT_TRUE(app.PendingIndexes().value(0).contains("FamilyGroupIdx")) << app.PendingIndexes().join('|').toStdString();
+  WaitForIndexBuild();
+  EXPECT_TRUE(IndexesIn(*Db()).contains("FamilyGroupIdx"));
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 // The threads on which a connection began the statements whose text holds
