@@ -541,8 +541,7 @@ void OlderAfterBuildRow(MainWindow& window) {
   watch.Wait();
   const qint64 pause = probe.Stop();
   Row(QStringLiteral("older file after its build: relative list, \"All Sources\": whole (%1 rows)").arg(watch.Rows()),
-      std::max(watch.Whole(), watch.First()), pause, PeakMiB(),
-      QStringLiteral("first rows %1 ms").arg(watch.First()));
+      std::max(watch.Whole(), watch.First()), pause, PeakMiB(), QStringLiteral("first rows %1 ms").arg(watch.First()));
 }
 
 // After the first paint of a start after an unclean end: the wall time
@@ -1223,7 +1222,9 @@ void ClickChecks(Session& s) {
   // The first sort works out the column's keys; the sorts after it reuse
   // them, each a few milliseconds at 1x: their median of several, in ns.
   const int rows = list->RelativeListBox()->RowCount();
-  const auto sort = [&] { Q_EMIT list->RelativeListBox()->header()->sectionClicked(RelativeListData::ColRelationship); };
+  const auto sort = [&] {
+    Q_EMIT list->RelativeListBox()->header()->sectionClicked(RelativeListData::ColRelationship);
+  };
   const QString name = QStringLiteral("click: relative list sort by Relationship (%1 rows)").arg(rows);
   s.ClickCheck(name, sort);
   s.Note(rows);
@@ -1297,8 +1298,9 @@ void MrcaViews(Session& s) {
     // The worst cluster differs between scales; the cost per row of them
     // all is what compares.
     if (allRows > 0)
-      std::printf("  all %lld clusters: %.0f ms for %lld rows, %.3f us a row\n", static_cast<long long>(clusters.size()),
-                  allWall, static_cast<long long>(allRows), allWall * 1e3 / allRows);
+      std::printf("  all %lld clusters: %.0f ms for %lld rows, %.3f us a row\n",
+                  static_cast<long long>(clusters.size()), allWall, static_cast<long long>(allRows),
+                  allWall * 1e3 / allRows);
   }
 }
 
