@@ -69,6 +69,11 @@ void MainFrame::myProfile_Change() {
         if (row < 0) return;
         const qint64 id = profile_->itemData(row).toLongLong();
         if (CurrentProfile() && CurrentProfile()->Id == id) return;
+        // Unsaved documents are saved as the profile goes: after a short
+        // commit beside the window, once, to the profile chosen by then.
+        if (HasUnsavedDocuments() && ui::TaskStatus::PutOffForCommit(
+                                         this, [this] { myProfile_Change(); }, "ProfileChange"))
+          return;
         App().Main().SwitchProfile(id, MainHooks::Tell::Pages);
       },
       "ProfileChange");

@@ -535,12 +535,28 @@ struct KeptEdit {
 };
 bool keepRefusedEdits = false;
 std::vector<KeptEdit> keptEdits;
+
+// An edit taken up later: its row found again by its tag (the list may have
+// been listed again since), the typed text put back and stored.
+void StoreEditAgain(ListBox& l, int row, int column, const QVariant& tag, const QString& typed) {
+  const int at = l.FindRow(row, [&](int r) { return l.RowTag(r) == tag; });
+  if (at < 0 || column >= l.ColumnCount()) return;
+  l.SetCell(at, column, typed);
+  if (l.CellAction) l.CellAction(at, column);
+}
 }  // namespace
 
 bool ListBox::RefusedWhileHeld() {
   if (TaskStatus::HeldProjectRefusal().isEmpty() || !IsRow(pendingRow_)) return false;
   const QString typed = Cell(pendingRow_, pendingColumn_);
   const bool changed = typed != editBefore_;
+  // A short commit beside the window: the edit is stored once it has gone,
+  // its row found again by its tag; the cell shows the typed text meanwhile.
+  // A close keeps it instead, for after the work it waits for.
+  if (changed && !keepRefusedEdits &&
+      TaskStatus::PutOffForCommit(this, [this, row = pendingRow_, column = pendingColumn_, tag = RowTag(pendingRow_),
+                                         typed] { StoreEditAgain(*this, row, column, tag, typed); }))
+    return true;
   SetCell(pendingRow_, pendingColumn_, editBefore_);
   // A cell left as it was has nothing to store, and nothing to refuse.
   if (changed && keepRefusedEdits) keptEdits.push_back({this, pendingRow_, pendingColumn_, RowTag(pendingRow_), typed});
@@ -556,27 +572,15 @@ void ListBox::StoreKeptEdits() {
   edits.swap(keptEdits);
   if (edits.empty()) return;
   if (TaskStatus::RefuseWhileHeld()) return;
-  for (const KeptEdit& e : edits) {
-    if (!e.list) continue;
-    ListBox& l = *e.list;
-    // Found again by its tag: the list may have been listed again since.
-    const int at = l.FindRow(e.row, [&](int r) { return l.RowTag(r) == e.tag; });
-    if (at < 0 || e.column >= l.ColumnCount()) continue;
-    l.SetCell(at, e.column, e.typed);
-    if (l.CellAction) l.CellAction(at, e.column);
-  }
+  for (const KeptEdit& e : edits)
+    if (e.list) StoreEditAgain(*e.list, e.row, e.column, e.tag, e.typed);
 }
 
 bool ListBox::PutOffEditWhileLent(int row, int column) {
   if (!App().Project().IsLent()) return false;
   const QVariant tag = RowTag(row);
   const QString typed = Cell(row, column);
-  AfterLoan(this, [this, row, column, tag, typed] {
-    const int at = FindRow(row, [&](int r) { return RowTag(r) == tag; });
-    if (at < 0) return;
-    SetCell(at, column, typed);
-    if (CellAction) CellAction(at, column);
-  });
+  AfterLoan(this, [this, row, column, tag, typed] { StoreEditAgain(*this, row, column, tag, typed); });
   return true;
 }
 

@@ -187,6 +187,7 @@ class ListBox : public QTreeView {
   // write would become part of it and go with its rollback: the edit is
   // refused in plain words instead (TaskStatus::RefuseWhileHeld), the
   // cell shows its text from before the edit, and the hook does not run.
+  // During a short commit beside the window the hook runs once it has gone.
   void SetStoresEdits(bool stores) { storesEdits_ = stores; }
   // Commits the open in-place edit of every list in every window, before
   // the project is left: typed text is kept as Return keeps it.

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,28 +114,45 @@ bool TaskStatus::RefuseWhileHeld() {
 }
 
 namespace {
+// What waits for a commit: `again`, and whether a later ask under its key
+// has taken its place (never, when it has none).
+struct PutOff {
+  QPointer<QObject> context;
+  std::function<void()> again;
+  QString project;
+  std::function<bool()> replaced;
+};
+
 // Runs `again` once the commit's loan and hold are gone; other work holding
-// the project by then refuses it in plain words, as when it was asked.
-void AfterCommit(QPointer<QObject> context, std::function<void()> again, const QString& project) {
+// the project by then refuses it in plain words, as when it was asked. One
+// replaced by a later ask ends at its next look, unsaid.
+void AfterCommit(PutOff w) {
   Application& app = App();
-  if (!context || app.Main().QuitRequested() || project != ProjectFile()) return;
+  if (!w.context || app.Main().QuitRequested() || w.project != ProjectFile()) return;
+  if (w.replaced && w.replaced()) return;
   if (app.Tasks().OnlyCommitsHold()) {
-    auto look = [context, again = std::move(again), project]() mutable {
-      AfterCommit(context, std::move(again), project);
-    };
+    QPointer<QObject> context = w.context;
+    auto look = [w = std::move(w)]() mutable { AfterCommit(std::move(w)); };
     // The loan first; the hold goes at the commit's next look after it.
     if (app.Project().IsLent()) AfterLoan(context, std::move(look));
     else QTimer::singleShot(kHoldLookMillis, context, std::move(look));
     return;
   }
   if (TaskStatus::RefuseWhileHeld()) return;
-  AfterLoan(context, std::move(again));
+  AfterLoan(w.context, std::move(w.again));
 }
 }  // namespace
 
-bool TaskStatus::PutOffForCommit(QObject* context, std::function<void()> again) {
+bool TaskStatus::PutOffForCommit(QObject* context, std::function<void()> again, const char* key) {
   if (!App().Tasks().OnlyCommitsHold()) return false;
-  AfterCommit(context, std::move(again), ProjectFile());
+  PutOff w{context, std::move(again), ProjectFile(), {}};
+  if (key) {
+    // Each keyed ask counts: the last one asked is the one that runs.
+    static std::map<std::pair<const QObject*, std::string>, quint64> asked;
+    quint64& last = asked[{context, key}];
+    w.replaced = [&last, mine = ++last] { return mine != last; };
+  }
+  AfterCommit(std::move(w));
   return true;
 }
 

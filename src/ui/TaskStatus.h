@@ -52,8 +52,9 @@ class TaskStatus {
   // the project and nothing else does: `again` runs once its loan and its
   // hold, which ends just after the loan, are both gone, after the commands
   // asked before it; other work holding the project by then refuses it in
-  // plain words. True when put off.
-  static bool PutOffForCommit(QObject* context, std::function<void()> again);
+  // plain words. True when put off. Asked again under the same key while it
+  // waits, only the last asked runs.
+  static bool PutOffForCommit(QObject* context, std::function<void()> again, const char* key = nullptr);
   // A click's write, before its question: refused on a read-only project
   // or while other work holds the project, or put off while the connection
   // is lent or a commit beside the window holds it, `again` then running

@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
@@ -29,6 +30,7 @@
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -504,6 +506,39 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileDuringARoutineIsRefusedBefore
   RowSetPtr stored = Db()->Select("Select count(*) from Narratives");
   ASSERT_TRUE(stored && !stored->IsEmpty());
   EXPECT_EQ(stored->ColumnAt(0).IntegerValue(), 1);
+}
+
+// Another profile chosen with the report changed during a short commit
+// beside the window, whose hold outlives its loan a moment: nothing is
+// asked or switched while the hold lasts; once it has gone, the switch
+// asks and Save stores the report.
+TEST_F(ConfirmationPageTest, ChoosingAnotherProfileDuringACommitBesideTheWindowAsksOnceItHasGone) {
+  qint64 other = -1;
+  int otherRow = -1;
+  ASSERT_NO_FATAL_FAILURE(ChangeTheReportBesideAnotherProfile(&other, &otherRow));
+  QComboBox* selector = frame->myProfile();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  auto reports = [] { return Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(); };
+  messages->shown.clear();
+  messages->askAnswers = {0};  // Save
+  {
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    selector->setCurrentIndex(otherRow);
+    commit.Release();
+    bool drained = false;
+    AfterLoan(frame, [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    EXPECT_EQ(App().Main().CurrentProfile()->Id, profile);
+    EXPECT_EQ(reports(), 0);
+    commit.EndHold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App().Main().CurrentProfile()->Id == other; }));
+  }
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
+  EXPECT_EQ(reports(), 1);
 }
 
 // Closing with the report changed asks Save / Discard / Cancel; a Save

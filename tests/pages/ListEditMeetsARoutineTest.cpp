@@ -261,6 +261,16 @@ class ListEditMeetsARoutineTest : public MRCAShellTest {
     return row;
   }
 
+  // The edit's page shown and settled, its text typed into the editor on
+  // its row; the row, -1 when it could not.
+  int ShowAndType(const Edit& edit, ui::ListBox*& list) {
+    list = edit.show(*this);
+    Settle();
+    if (!QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; })) return -1;
+    messages->shown.clear();
+    return Type(edit, list);
+  }
+
   qint64 mary = 0, carl = 0, marySegment = 0, maryEntry = 0, report = 0;
 };
 
@@ -312,11 +322,8 @@ TEST_F(ListEditMeetsARoutineTest, AnEditIsStoredOnceALentConnectionIsBack) {
       {Edits()[4], 3}, {Edits()[6], ICWPanelData::CellSide}, {Edits()[7], 1}};
   for (const auto& [edit, column] : edits) {
     SCOPED_TRACE(edit.name);
-    ui::ListBox* list = edit.show(*this);
-    Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.row(*this, list) >= 0; }));
-    messages->shown.clear();
-    const int row = Type(edit, list);
+    ui::ListBox* list = nullptr;
+    const int row = ShowAndType(edit, list);
     ASSERT_GE(row, 0);
     {
       LoanBeside loan;
@@ -329,6 +336,46 @@ TEST_F(ListEditMeetsARoutineTest, AnEditIsStoredOnceALentConnectionIsBack) {
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
     EXPECT_EQ(list->Cell(row, column), edit.after);
   }
+}
+
+// An edit made during a short commit beside the window, whose hold outlives
+// its loan a moment, is stored once both are gone, not refused.
+TEST_F(ListEditMeetsARoutineTest, AnEditDuringACommitBesideTheWindowIsStoredAfterIt) {
+  for (const Edit& edit : Edits()) {
+    SCOPED_TRACE(edit.name);
+    ui::ListBox* list = nullptr;
+    const int row = ShowAndType(edit, list);
+    ASSERT_GE(row, 0);
+    {
+      CommitLoan commit;
+      commit.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+      list->CommitEdit();
+      commit.Release();
+      bool drained = false;
+      AfterLoan(window.get(), [&] { drained = true; });
+      ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+      EXPECT_EQ(edit.stored(*this), edit.before) << "written while the commit still held the project";
+      commit.EndHold();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && edit.stored(*this) == edit.after; }))
+          << edit.stored(*this).toStdString();
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
+}
+
+// The ancestors page's Delete of a confirmation during a short commit
+// beside the window is asked and made once the commit's hold has gone.
+TEST_F(ListEditMeetsARoutineTest, TheAncestorsPagesDeleteWaitsForACommitBesideTheWindow) {
+  ExpectPutOffForACommit(frame, messages,
+                         {"the ancestors page's Delete",
+                          [this] {
+                            frame->SelectPage(Page::Ancestors);
+                            QApplication::processEvents();
+                            frame->AncestorPage()->ConfirmList->SetListIndex(0);
+                          },
+                          [this] { frame->AncestorPage()->ConfirmList_ContextualMenuAction("Delete"); }});
+  EXPECT_EQ(Count("Select count(*) from Narratives where Id = ?", {report}), 0);
 }
 
 // A menu command that writes, chosen while a routine holds its transaction

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "HeldRoutine.h"
+#include "PageWriteMeetsARoutine.h"
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "WholeReads.h"
@@ -613,6 +614,23 @@ TEST_F(MRCAAnalysisPageTest, RegionCommandsAreRefusedDuringARoutineAndWaitForALo
   }
   EXPECT_EQ(list->RowCount(), 0);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// During a short commit beside the window, whose hold outlives its loan a
+// moment, a region command is asked and made once both are gone.
+TEST_F(MRCAAnalysisPageTest, ARegionCommandWaitsForACommitBesideTheWindow) {
+  window->show();
+  ExpectPutOffForACommit(frame, messages,
+                         {"Delete All Regions",
+                          [this] {
+                            frame->Registry().Dispatch("MRCARegionClusters", 0);
+                            ASSERT_EQ(list->RowCount(), 1);
+                            list->SetListIndex(0);
+                          },
+                          [this] { page->RelativeListBox_ContextualMenuAction("Delete All Regions"); }});
+  EXPECT_EQ(Db()->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(messages->Texts(), QStringList{"Do you want to delete all Regions?"});
 }
 
 TEST_F(MRCAAnalysisPageTest, ProfileChangeEmptiesTheListAndOnlyViewsOneAndTwoReloadOnThePageChange) {

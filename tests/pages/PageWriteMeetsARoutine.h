@@ -34,56 +34,32 @@ struct PageWrite {
   bool once = false;
 };
 
-inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages, const PageWrite& w) {
-  SCOPED_TRACE(w.name);
-  auto changes = [] {
-    RowSetPtr rs = Db()->Select(QStringLiteral("Select total_changes()"));
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
-  };
-  auto settle = [] { return QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }); };
-  w.show();
-  ASSERT_TRUE(settle());
-  bool fail = false;
-  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
-  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
-  const qint64 before = changes();
-  messages->shown.clear();
-  messages->yesNoAnswers = {true, true};
-  w.choose();
-  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
-  EXPECT_EQ(changes(), before);
-  w.refused();
-  fail = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
-
-  w.show();
-  ASSERT_TRUE(settle());
-  const qint64 ready = changes();
-  messages->shown.clear();
-  messages->yesNoAnswers = {true, true};
-  {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    w.choose();
-    loan.Release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > ready; }))
-        << messages->Texts().join('|').toStdString();
+namespace page_write {
+inline qint64 Changes() {
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select total_changes()"));
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+inline bool Settle() {
+  return QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); });
+}
+// Its own questions only.
+inline void ExpectOwnQuestionsOnly(MessageRecorder& messages) {
+  for (const QString& said : messages->Texts()) {
+    EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_FALSE(said.startsWith("Other work")) << said.toStdString();
   }
-  // Its own questions only.
-  auto ownQuestionsOnly = [&] {
-    for (const QString& said : messages->Texts()) {
-      EXPECT_FALSE(said.contains("busy", Qt::CaseInsensitive)) << said.toStdString();
-      EXPECT_FALSE(said.contains("Error", Qt::CaseInsensitive)) << said.toStdString();
-      EXPECT_FALSE(said.startsWith("Other work")) << said.toStdString();
-    }
-  };
-  ownQuestionsOnly();
-  if (w.once) return;
+}
+}  // namespace page_write
 
+// Chosen during a short commit beside the window: nothing written once the
+// loan is back but the hold is not; stored after the hold, with no refusal.
+inline void ExpectPutOffForACommit(MainFrame* frame, MessageRecorder& messages, const PageWrite& w) {
+  using namespace page_write;
+  SCOPED_TRACE(w.name);
   w.show();
-  ASSERT_TRUE(settle());
-  const qint64 held = changes();
+  ASSERT_TRUE(Settle());
+  const qint64 held = Changes();
   messages->shown.clear();
   messages->yesNoAnswers = {true, true};
   {
@@ -95,10 +71,46 @@ inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages
     bool drained = false;
     AfterLoan(frame, [&] { drained = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
-    EXPECT_EQ(changes(), held) << "written while the commit still held the project";
+    EXPECT_EQ(Changes(), held) << "written while the commit still held the project";
     commit.EndHold();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && changes() > held; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Changes() > held; }))
         << messages->Texts().join('|').toStdString();
   }
-  ownQuestionsOnly();
+  ExpectOwnQuestionsOnly(messages);
+}
+
+inline void ExpectRefusedThenTakenUp(MainFrame* frame, MessageRecorder& messages, const PageWrite& w) {
+  using namespace page_write;
+  SCOPED_TRACE(w.name);
+  w.show();
+  ASSERT_TRUE(Settle());
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
+  const qint64 before = Changes();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  w.choose();
+  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  EXPECT_EQ(Changes(), before);
+  w.refused();
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+
+  w.show();
+  ASSERT_TRUE(Settle());
+  const qint64 ready = Changes();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    w.choose();
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Changes() > ready; }))
+        << messages->Texts().join('|').toStdString();
+  }
+  ExpectOwnQuestionsOnly(messages);
+  if (!w.once) ExpectPutOffForACommit(frame, messages, w);
 }

@@ -2,7 +2,8 @@
 // the project's connection is lent to a statement beside the window (the
 // colours' or the map's commit): the save waits for the connection and
 // stores the rows once it is back, without a word of the loan; so does the
-// store of a one-to-one comparison's two kits.
+// store of a one-to-one comparison's two kits, which also waits for a short
+// commit beside the window to let the project go.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "PageWriteMeetsARoutine.h"
 #include "model/RelativeListFixture.h"
 #include "model/SegmentMapCheck.h"
 #include "pages/copypaste/CopyPasteWebData.h"
@@ -108,6 +110,21 @@ TEST_F(WebDataSaveMeetsALoanTest, TheKitsOfAComparisonAreStoredOnceTheConnection
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   // Without a loan the answer is the store's own.
   EXPECT_FALSE(page->SaveGMKitRelatives("Comparing Kit A1 Ann"));
+}
+
+TEST_F(WebDataSaveMeetsALoanTest, TheKitsOfAComparisonAreStoredOnceACommitBesideTheWindowHasGone) {
+  bool answer = false;
+  ExpectPutOffForACommit(frame, messages,
+                         {"the kits of a comparison",
+                          [this] {
+                            frame->SelectPage(Page::CopyPaste);
+                            QApplication::processEvents();
+                            page->SourceList()->setCurrentIndex(page->SourceList()->findText("GedMatch"));
+                          },
+                          [&] { answer = page->SaveGMKitRelatives("Comparing Kit A1 Ann and Kit B2 Bob"); }});
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Named("Ann") == 1 && Named("Bob") == 1; }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // back, without a word of the loan; the family comparison shown while a
 // maintenance routine holds its transaction open shows the relative's
 // surnames without writing them into that transaction; the surnames page's
-// changes wait for a loan and are refused during a routine.
+// changes wait for a loan and are refused during a routine. During a short
+// commit beside the window the family comparison's lists and the surnames
+// page's changes are stored once the commit's hold has gone.
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,6 +20,7 @@
 #include "TestSupport.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/PageWriteMeetsARoutine.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -204,6 +207,70 @@ TEST_F(AnalysisMeetsALoanTest, TheSurnamesPagesChangesWaitForALoanAndAreRefusedD
   messages->shown.clear();
   page->SurnameList()->SetListIndex(0);
   DuringALoan([&] { remove(); }, [&] { return stored("Brown") == 0 && page->SurnameList()->RowCount() == 0; });
+}
+
+TEST_F(AnalysisMeetsALoanTest, TheFamilyComparisonDuringACommitStoresTheSurnamesAfterIt) {
+  RelativeContainer* page = frame->RelativePage();
+  const PageWrite shown = {"the family comparison",
+                           [&] {
+                             frame->SelectPage(Page::Relative);
+                             page->LoadRelativeRecord(ids[0], -1);
+                           },
+                           [&] { page->RelativeTabs->setCurrentIndex(2); }};
+  ExpectPutOffForACommit(frame, messages, shown);
+  EXPECT_EQ(page->SurnameList->toPlainText(), "Jones, Smith");
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and SurnameList = 'Jones;Smith'", {ids[0]}), 1);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+TEST_F(AnalysisMeetsALoanTest, TheSurnamesPagesChangesWaitForACommitBesideTheWindow) {
+  SurnameContainer* page = frame->Surnames();
+  auto show = [&] {
+    frame->SelectPage(Page::Surnames);
+    QApplication::processEvents();
+  };
+  auto selectBrown = [&] {
+    show();
+    ASSERT_EQ(page->SurnameList()->RowCount(), 1);
+    page->SurnameList()->SetListIndex(0);
+  };
+  auto stored = [&](const char* column, const QString& value) {
+    return Count(QStringLiteral("Select count(*) from Surnames where %1 like ?").arg(column), {value});
+  };
+  const std::vector<PageWrite> writes = {
+      {"a new surname", show,
+       [&] {
+         page->NewSurname()->setText("Brown");
+         page->NewSurname_KeyUp(Qt::Key_Return);
+       }},
+      {"a new spelling", selectBrown,
+       [&] {
+         page->NewAltSurname()->setText("Broun");
+         page->NewAltSurname_KeyUp(Qt::Key_Return);
+       }},
+      {"a spelling's Delete Entry",
+       [&] {
+         selectBrown();
+         page->AlternateNames()->SetListIndex(0);
+       },
+       [&] { page->AlternateNames_DeleteEntry(); }},
+      {"a surname's Delete Entry", selectBrown,
+       [&] {
+         QAction item("Delete Entry");
+         page->SurnameList_ContextualMenuAction(&item);
+       }},
+  };
+  const std::vector<std::function<bool()>> after = {
+      [&] { return stored("Surname", "Brown") == 1; },
+      [&] { return stored("AlternateList", "%Broun%") == 1; },
+      [&] { return stored("Surname", "Brown") == 1 && stored("AlternateList", "%Broun%") == 0; },
+      [&] { return stored("Surname", "Brown") == 0; },
+  };
+  for (size_t i = 0; i < writes.size(); ++i) {
+    ExpectPutOffForACommit(frame, messages, writes[i]);
+    EXPECT_TRUE(after[i]()) << writes[i].name;
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace

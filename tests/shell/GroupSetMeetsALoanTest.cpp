@@ -4,7 +4,8 @@
 // asks and writes once the connection is back, without a word of the loan;
 // while a maintenance routine holds its transaction open it is refused in
 // plain words before its question, and nothing goes into the routine's
-// transaction.
+// transaction; during a short commit beside the window it waits for the
+// commit's hold.
 #include <QLineEdit>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "TestSupport.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/PageWriteMeetsARoutine.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -110,6 +112,13 @@ TEST_F(GroupSetMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {
   messages->shown.clear();
   messages->yesNoAnswers = {true};
   Choose();
+  EXPECT_EQ(StatusOfAnn(), 5);
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(messages->shown[0].title, "Set Relative Data?");
+}
+
+TEST_F(GroupSetMeetsALoanTest, AskedAndSetOnceACommitBesideTheWindowHasGone) {
+  ExpectPutOffForACommit(frame, messages, {kSet, [] {}, [this] { Choose(); }});
   EXPECT_EQ(StatusOfAnn(), 5);
   ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(messages->shown[0].title, "Set Relative Data?");

@@ -3,7 +3,8 @@
 // it asks its question and writes once the connection is back; while a
 // maintenance routine holds its transaction open it is refused in plain
 // words before the question, and nothing is written into the routine's
-// transaction.
+// transaction; during a short commit beside the window it waits for the
+// commit's hold and is then asked and marked.
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/PageWriteMeetsARoutine.h"
 #include "pages/icw/ICWContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -119,6 +121,13 @@ TEST_F(ICWMenuMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {
   Mark();
   EXPECT_EQ(SideOfB(), "P");
   ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Mark Profile Group");
+}
+
+TEST_F(ICWMenuMeetsALoanTest, AskedAndMarkedOnceACommitBesideTheWindowHasGone) {
+  ExpectPutOffForACommit(frame, messages, {"Mark Profile Group for Selected", [] {}, [this] { Mark(); }});
+  EXPECT_EQ(SideOfB(), "P");
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(messages->shown[0].title, "Mark Profile Group");
 }
 

@@ -1,7 +1,7 @@
 // An import asked for from the Import Data menu while something else holds
 // the project: refused in plain words before any question, the last
 // import's log left as it was; asked again once the hold has gone, it goes
-// on to its question.
+// on to its question. A short commit beside the window is waited for.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -132,7 +132,8 @@ class ImportWhileHeldTest : public ShellTest {
 };
 
 // A commit of the program's own beside the window (the map's or the
-// colours'), held inside its COMMIT.
+// colours'), held inside its COMMIT: a pick waits for it, unsaid, and then
+// goes on to its question; picked twice meanwhile, it asks once.
 TEST_F(ImportWhileHeldTest, ACommitBesideTheWindow) {
   ASSERT_TRUE(Db()->Execute("create table Scratch (x INTEGER)"));
   auto tx = std::make_unique<Transaction>(*Db());
@@ -146,11 +147,21 @@ TEST_F(ImportWhileHeldTest, ACommitBesideTheWindow) {
   });
   ASSERT_TRUE(hold.WaitEntered());
   ASSERT_TRUE(App().ImportLocked());
-  ExpectRefused(kOtherWork);
+  (*messages).shown.clear();
+  (*messages).yesNoAnswers = {false, false};
+  PickTemplate();
+  PickTemplate();
+  EXPECT_TRUE((*messages).shown.empty()) << (*messages).Texts().join('|').toStdString();
+  EXPECT_EQ(LogNow(), kLastLog);
   hold.Release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }));
   EXPECT_TRUE(committed);
-  ExpectAsked();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !(*messages).shown.empty(); }));
+  // The other pick's looks, 10 ms apart, have come by now.
+  QTest::qWait(100);
+  ASSERT_EQ((*messages).shown.size(), 1u) << (*messages).Texts().join('|').toStdString();
+  EXPECT_EQ((*messages).shown[0].title, "Use Current Profile");
+  EXPECT_FALSE(App().ImportRunning());
 }
 
 // A routine under way (a task holding the project from its first slice).

@@ -4,7 +4,9 @@
 // maintenance routine holds its transaction open it is refused in plain
 // words before the question, so that the routine's failure cannot bring
 // back a key the panel showed as gone. A candidate clicked meanwhile is
-// read once the connection is back.
+// read once the connection is back. During a short commit beside the
+// window the key's delete and the merge wait for the commit's hold; during
+// a routine the merge is refused too.
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include "TestSupport.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/PageWriteMeetsARoutine.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -36,7 +39,8 @@ class MergeKeyMeetsALoanTest : public ProjectShellTest {
     App().AppLoaded = true;
     page = frame->RelativePage();
     panel = page->MergeRelatives;
-    const qint64 kept = Person("A. Smith"), other = Person("Ann Smith");
+    kept = Person("A. Smith");
+    other = Person("Ann Smith");
     Link(kept);
     Link(other);
     key = Add("MatchKeys", DatabaseRow()
@@ -77,7 +81,7 @@ class MergeKeyMeetsALoanTest : public ProjectShellTest {
   MessageRecorder messages;
   RelativeContainer* page = nullptr;
   MergeContainer* panel = nullptr;
-  qint64 profile = -1, key = -1;
+  qint64 profile = -1, key = -1, kept = -1, other = -1;
 };
 
 TEST_F(MergeKeyMeetsALoanTest, AskedAndDeletedOnceALentConnectionIsBack) {
@@ -122,6 +126,31 @@ TEST_F(MergeKeyMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
   EXPECT_EQ(Keys(), 1);
   EXPECT_EQ(panel->MergeKeys->RowCount(), 1);
+}
+
+TEST_F(MergeKeyMeetsALoanTest, TheMergeIsRefusedDuringARoutine) {
+  bool fail = false;
+  MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  ASSERT_TRUE(StartHeldRoutine(*runner, fail));
+  panel->btnMergeRelatives_MouseUp();
+  EXPECT_EQ(messages->Texts(), QStringList{"Other work on the database is running, try again when it finishes"});
+  fail = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {other}), 1);
+}
+
+TEST_F(MergeKeyMeetsALoanTest, TheKeysDeleteAndTheMergeWaitForACommitBesideTheWindow) {
+  const std::vector<PageWrite> writes = {
+      {"Delete Source Key", [] {}, [this] { DeleteKey(); }},
+      {"Merge Relatives", [] {}, [this] { panel->btnMergeRelatives_MouseUp(); }},
+  };
+  ExpectPutOffForACommit(frame, messages, writes[0]);
+  EXPECT_EQ(Keys(), 0);
+  EXPECT_EQ(messages->Texts(), QStringList{"Delete kit-1 as a source key for this relative?"});
+  ExpectPutOffForACommit(frame, messages, writes[1]);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !App().ImportLocked(); }));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {other}), 0);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // but the save is refused in plain words and the edit stays in the form,
 // so that the routine's failure cannot take it back; once the routine has
 // ended it is saved. While a statement beside the window holds the
-// connection instead, the save waits for it.
+// connection instead, the save waits for it, and during a short commit
+// beside the window for the commit's hold too.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
+#include "core/LoanWait.h"
 #include "model/SegmentMapCheck.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -85,6 +87,26 @@ TEST_F(RelativeSaveMeetsARoutineTest, AnEditWaitsForALentConnection) {
   loan.Release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && Phone() == "555"; }));
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(page->didDataChange);
+}
+
+TEST_F(RelativeSaveMeetsARoutineTest, AnEditWaitsForACommitBesideTheWindow) {
+  page->Phone->setText("555");
+  {
+    CommitLoan commit;
+    commit.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commit.Lent(); }));
+    frame->SelectPage(Page::RelativeList);
+    commit.Release();
+    bool drained = false;
+    AfterLoan(frame, [&] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }));
+    EXPECT_NE(Phone(), "555");
+    commit.EndHold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Phone() == "555"; }));
+  }
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_FALSE(page->didDataChange);
 }
 

@@ -122,11 +122,7 @@ bool AncestorContainer::ConfirmList_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Open Document")) {
     OpenConfirmationPage(ConfirmList->Cell(row, 0), 0);
   } else if (item == QLatin1String("Delete")) {
-    if (App().Project().IsLent()) {
-      AfterLoan(this, [this, item] { ConfirmList_ContextualMenuAction(item); });
-      return true;
-    }
-    if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
+    if (ui::TaskStatus::RefusedOrPutOff(this, [this, item] { ConfirmList_ContextualMenuAction(item); })) return true;
     if (AhnentafelRows::DeleteConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0)) ==
         AhnentafelRows::Outcome::Done)
       LoadConfirmList();

@@ -382,9 +382,11 @@ QString CopyPasteWebData::GetMHProfileKey() {
   return pair;
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
-  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return false;
   // Stored once a statement beside the window has given the connection
-  // back; a store that waits answers true, its refusal shown on the page.
+  // back, or a commit beside it the project; a store that waits answers
+  // true, its refusal shown on the page.
+  if (ui::TaskStatus::PutOffForCommit(this, [this, heading] { SaveGMKitRelatives(heading); })) return true;
+  if (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return false;
   auto answer = std::make_shared<std::optional<bool>>();
   AfterLoan(this, [this, heading, answer] {
     Data.PasteProfile = Current();

@@ -237,7 +237,11 @@ void ImportDataControl::ClosePasteWindow() {
 
 bool ImportDataControl::ImportMenuItem_Action(const QString& provider, const QString& description) {
   if (isImportRunning()) return false;
-  // Before the log file is emptied and before any question.
+  // Before the log file is emptied and before any question. A short commit
+  // beside the window is waited for; picked again meanwhile, it starts once.
+  if (ui::TaskStatus::PutOffForCommit(
+          this, [this, provider, description] { ImportMenuItem_Action(provider, description); }, "ImportPick"))
+    return false;
   if (RefuseWhileHeld()) return false;
   if (!Current()) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Add Profiles first"));

@@ -335,7 +335,9 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
   }
   if (item == QLatin1String("Set Relative Family Group, Side & Status")) {
     // Before the question: a task's open transaction is not this change's.
-    if (ids.empty() || App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()) return true;
+    if (ids.empty() ||
+        ui::TaskStatus::RefusedOrPutOff(this, [this, item] { RelativeListBox_ContextualMenuAction(item); }))
+      return true;
     if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Set Relative Data?"),
                           QStringLiteral("On Selected Relatives, do you want set the Family Group, Side, MRCA note "
                                          "and Status?"),

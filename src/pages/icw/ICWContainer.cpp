@@ -375,7 +375,10 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   const int row = CurrentRow();
   // Before any question: a task's open transaction is not the change's.
   if ((is("Mark Profile Group for Selected") || is("Capitalize Relative Name") || is("Delete Selected ICWs")) &&
-      (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld()))
+      ui::TaskStatus::RefusedOrPutOff(this, [this, caption] {
+        QAction again(caption);
+        ICWListbox_ContextualMenuAction(&again);
+      }))
     return true;
   PageHost* frame = PageHost::Instance();
   if (is("Mark Profile Group for Selected")) {

@@ -424,17 +424,20 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
   const qint64 keyId = MergeKeys->RowTag(sel).toLongLong();
   const QString text = item->text();
   // Taken up once a statement beside the window has given the connection
-  // back, on the key's row wherever it stands then.
+  // back, or a commit beside it the project, on the key's row wherever it
+  // stands then.
+  auto again = [this, text, sel, keyId] {
+    const int at = MergeKeys->FindRow(sel, [&](int r) { return MergeKeys->RowTag(r).toLongLong() == keyId; });
+    if (at < 0) return;
+    MergeKeys->SetListIndex(at);
+    QAction item(text);
+    MergeKeys_ContextualMenuAction(&item);
+  };
   if (text == QLatin1String("Delete Source Key") && App().Project().IsLent()) {
-    AfterLoan(this, [this, text, sel, keyId] {
-      const int at = MergeKeys->FindRow(sel, [&](int r) { return MergeKeys->RowTag(r).toLongLong() == keyId; });
-      if (at < 0) return;
-      MergeKeys->SetListIndex(at);
-      QAction again(text);
-      MergeKeys_ContextualMenuAction(&again);
-    });
+    AfterLoan(this, again);
     return true;
   }
+  if (text == QLatin1String("Delete Source Key") && ui::TaskStatus::PutOffForCommit(this, again)) return true;
   if (text == QLatin1String("Copy Key to Clipboard")) {
     Utilities::ToClipboard(MergeKeys->Cell(sel, 2));
   } else if (text == QLatin1String("Copy All Keys to Clipboard")) {
@@ -518,6 +521,9 @@ void MergeContainer::ShowMerged(qint64 from, qint64 to) {
 }
 
 void MergeContainer::btnMergeRelatives_MouseUp() {
+  // Not into other work's transaction; after a loan or a short commit
+  // beside the window, the two chosen then.
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnMergeRelatives_MouseUp(); })) return;
   MergeTheseTwo([](bool) {
     if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeRecord(page->RelativeId, -1);
   });

@@ -538,6 +538,8 @@ bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& 
     AfterLoan(this, [this, item] { RelativeListBox_ContextualMenuAction(item); });
     return true;
   }
+  if (writes && ui::TaskStatus::PutOffForCommit(this, [this, item] { RelativeListBox_ContextualMenuAction(item); }))
+    return true;
   if (writes && (App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld())) return false;
   if (SameText(item, QStringLiteral("Add Regions from Profile"))) {
     UpdateFromProfileLocations();

@@ -132,9 +132,18 @@ void RelativeContainer::LoadFamilyComparisonPage() {
       locations = RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue();
     } else if (const auto lists = AhnentafelRows::ListsOf(RelativeId)) {
       // Shown, not stored: a write now would go into the transaction of the
-      // work holding the project. The lists are stored at a later showing.
+      // work holding the project. The lists are stored once a short commit
+      // beside the window has gone, else at a later showing.
       surnames = lists->surnames;
       if (!lists->locations.isEmpty()) locations = lists->locations;
+      const qint64 shown = RelativeId;
+      ui::TaskStatus::PutOffForCommit(this, [this, shown] {
+        RowSetPtr stored = RelativeMethods::ToRelative(shown);
+        if (!stored || !stored->Column(QStringLiteral("SurnameList")).StringValue().trimmed().isEmpty()) return;
+        AhnentafelPage->UpdateLists(shown);
+        if (RelativeId != shown) return;
+        if (RowSetPtr r = RelativeMethods::ToRelative(shown)) RelativeRecord = r;
+      });
     }
   }
   ++filling_;

@@ -426,7 +426,11 @@ void RelativeContainer::CheckForChange() {
   }
   // A task's open transaction (a routine's, an import's) is not the edit's:
   // saved now, it would be kept or taken back with the task's work. The
-  // edit stays in the form until the task has ended.
+  // edit stays in the form until the task has ended; a short commit beside
+  // the window is waited for.
+  if (ui::TaskStatus::PutOffForCommit(
+          this, [this] { CheckForChange(); }, "RelativeSave"))
+    return;
   if (const QString refusal = ui::TaskStatus::HeldProjectRefusal(); !refusal.isEmpty()) {
     Utilities::ShowMsg(App().Main().Window(), refusal);
     return;

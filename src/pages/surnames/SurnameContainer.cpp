@@ -25,10 +25,6 @@ namespace {
 
 const QString kSelectCaption = QStringLiteral("Select Standard Surname on Left");
 
-// A change of the list is not made into the transaction of other work
-// holding the project: refused in plain words before it is asked or made.
-bool RefusedChange() { return App().RefuseWhenReadOnly() || ui::TaskStatus::RefuseWhileHeld(); }
-
 bool LessIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
 void SetUpList(ui::ListBox* list) {
@@ -198,7 +194,7 @@ void SurnameContainer::NewSurname_KeyUp(int key) {
   }
   const QString typed = newSurname_->text().trimmed();
   newSurname_->setText(typed);
-  if (typed.isEmpty() || RefusedChange()) return;
+  if (typed.isEmpty() || ui::TaskStatus::RefusedOrPutOff(this, [this, key] { NewSurname_KeyUp(key); })) return;
   const QString standard = SurnameMethods::ToStandardSurname(typed);
   if (isCurrentSurname(standard)) {
     newSurname_->clear();
@@ -227,7 +223,7 @@ void SurnameContainer::NewAltSurname_KeyUp(int key) {
   if (!surnameList_->IsRow(row)) return;
   newAltSurname_->setText(SurnameMethods::ToAlternateSpelling(newAltSurname_->text()));
   const QString spelling = newAltSurname_->text();
-  if (spelling.isEmpty() || RefusedChange()) return;
+  if (spelling.isEmpty() || ui::TaskStatus::RefusedOrPutOff(this, [this, key] { NewAltSurname_KeyUp(key); })) return;
   if (isCurrentSurname(spelling)) {
     newAltSurname_->clear();
     return;
@@ -287,7 +283,8 @@ bool SurnameContainer::SurnameList_MenuCommand(const QString& command) {
     AfterLoan(this, [this, command] { SurnameList_MenuCommand(command); });
     return true;
   }
-  if (deletes && RefusedChange()) return true;
+  if (deletes && ui::TaskStatus::RefusedOrPutOff(this, [this, command] { SurnameList_MenuCommand(command); }))
+    return true;
   if (command == QLatin1String("Copy Surname")) {
     Utilities::ToClipboard(surnameList_->Cell(row, 0));
   } else if (command == QLatin1String("Delete Entry")) {
@@ -334,7 +331,7 @@ bool SurnameContainer::AlternateNames_DeleteEntry() {
         this, [this] { AlternateNames_DeleteEntry(); }, "DeleteAlternate");
     return true;
   }
-  if (RefusedChange()) return true;
+  if (ui::TaskStatus::RefusedOrPutOff(this, [this] { AlternateNames_DeleteEntry(); })) return true;
   const int row = surnameList_->ListIndex();
   alternateNames_->RemoveRow(spelling);
   UpdateAltSurnames();
