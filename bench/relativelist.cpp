@@ -39,6 +39,8 @@
 #include "model/RelativeListData.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relative/SearchResults.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "support/PageBench.h"
@@ -339,9 +341,13 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // cache a bulk action has), the window's longest pause through the whole
 // action (start, slices, commit, end step), the start and the commit, the
 // process's resident memory before and after, the journal mode and the
-// pages the cache spilled to the file before the commit. A second line
-// runs the action again with an Escape's Yes at half way: its window pause
-// and whether every table then equals the state before.
+// pages the cache spilled to the file before the commit; and, for an action
+// whose end step fills lists a part at a time (the merge tab's candidates),
+// when they were whole. A second line runs the action again with an
+// Escape's Yes once half its records are done, asked between the slices of
+// its work: its window pause, what the stop met (undone, nothing written to
+// undo, or an action that finished first) and the tables that then differ
+// from the state before.
 // With TARNWICK_BENCH_SCALE_DIR naming a folder where bench_scale keeps a
 // whole project of this scale, the cases start from copies of that one.
 
@@ -439,6 +445,11 @@ class BulkBench {
         sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
     }
     const double seconds = wall.nsecsElapsed() / 1e9;
+    // The lists its end step fills, a part at a time after the action has
+    // ended (the merge tab shows once its candidates are listed): within the
+    // window pause, and over before the next case, which they would
+    // otherwise meet on its fresh copy.
+    const qint64 endStep = SettleEndStep();
     const qint64 pause = probe.Stop();
     const double rssAfter = RssMiB();
     const double rssPeak = PeakRssMiB();
@@ -462,6 +473,9 @@ class BulkBench {
         ratio <= 3 ? "within" : "OVER", static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
         static_cast<long long>(start), static_cast<long long>(commit), rssBefore, rssAfter, rssAfter - rssBefore,
         rssPeak, rssPeak < 1024 ? "under" : "OVER", journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
+    if (endStep > 0)
+      std::printf("%44s its end step's lists were whole %.2f s later (%.2f s in all)\n", "", endStep / 1e3,
+                  seconds + endStep / 1e3);
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
@@ -469,7 +483,8 @@ class BulkBench {
   }
 
   // The action again, stopped by an Escape's Yes once half its records are
-  // done: its window pause, and whether every table is as before.
+  // done: its window pause, what the stop met, and whether every table is
+  // as before once the lists its end step fills are whole.
   void EscapeAtHalf(const char* caption, const char* source) {
     if (!Fresh()) return;
     if (source) {
@@ -481,27 +496,71 @@ class BulkBench {
     QElapsedTimer wall;
     wall.start();
     probe.Start();
+    const qint64 changesBefore = Db()->TotalChanges();
     page_->ContextualMenuAction(QString::fromLatin1(caption));
     bool asked = false;
-    qint64 undoing = -1;
+    qint64 undoing = -1, askedAt = 0, askedOf = 0;
     while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
       MaintenanceRunner* run = page_->BulkRun();
       if (!run || !run->isRunning()) continue;
-      if (!asked && run->TotalRecords > 0 && run->Progress * 2 >= run->TotalRecords) {
+      // Between the slices of the work itself: once its last slice has run,
+      // the commit is under way beside the window and a stop comes too late.
+      if (!asked && !run->RunsBeside() && !run->Saving() && !run->Undoing() && run->TotalRecords > 0 &&
+          run->Progress * 2 >= run->TotalRecords) {
         run->RequestAbort();  // what Escape's Yes asks
         asked = true;
+        askedAt = run->Progress;
+        askedOf = run->TotalRecords;
       }
       if (undoing < 0 && run->Undoing()) undoing = wall.elapsed();
     }
+    const qint64 ended = wall.elapsed();
+    SettleEndStep();
     const qint64 pause = probe.Stop();
-    const bool same = TableDigests(false) == before_;
-    std::printf("%-42s Escape at half: window pause %4lld ms (%s 250), undone in %lld ms; every table %s\n", caption,
-                static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
-                static_cast<long long>(undoing < 0 ? -1 : wall.elapsed() - undoing),
-                same ? "equals the state before" : "DIFFERS from the state before");
+    MaintenanceRunner* run = page_->BulkRun();
+    const qint64 written = Db()->TotalChanges() - changesBefore;
+    // What the Escape met: the work it watched, or an action already over.
+    QString outcome;
+    if (!asked) outcome = QStringLiteral("never asked (the run did not pass half of its work in its slices)");
+    else if (!run || !run->Aborted())
+      outcome = QStringLiteral("asked at %1 of %2, but the action finished first").arg(askedAt).arg(askedOf);
+    else if (run->Undone() && written == 0)
+      outcome =
+          QStringLiteral("stopped at %1 of %2; it had written nothing, so nothing to undo").arg(askedAt).arg(askedOf);
+    else if (run->Undone())
+      outcome = QStringLiteral("stopped at %1 of %2, undone in %3 ms")
+                    .arg(askedAt)
+                    .arg(askedOf)
+                    .arg(undoing >= 0 ? ended - undoing : run->CommitMillis());
+    else
+      outcome =
+          QStringLiteral("stopped at %1 of %2, the %3 rows it had written kept").arg(askedAt).arg(askedOf).arg(written);
+    const QMap<QString, QByteArray> after = TableDigests(false);
+    QStringList differ;
+    for (auto it = before_.begin(); it != before_.end(); ++it)
+      if (after.value(it.key()) != it.value()) differ << it.key();
+    for (auto it = after.begin(); it != after.end(); ++it)
+      if (!before_.contains(it.key())) differ << it.key();
+    std::printf("%-42s Escape at half: window pause %4lld ms (%s 250), %s; every table %s\n", caption,
+                static_cast<long long>(pause), pause < 250 ? "under" : "OVER", outcome.toUtf8().constData(),
+                differ.isEmpty()
+                    ? "equals the state before"
+                    : ("DIFFERS from the state before: " + differ.join(QStringLiteral(", "))).toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
+  }
+
+  // Runs the event loop until no list that a menu action's end step fills
+  // (the relative list, the relative page's results and merge candidates)
+  // is still filling; the milliseconds that took.
+  qint64 SettleEndStep() {
+    QElapsedTimer t;
+    t.start();
+    RelativeContainer* relative = MainFrame::Instance()->RelativePage();
+    while (page_->Filling() || (relative && relative->Results().Filling()))
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return t.elapsed();
   }
 
   // The peak resident size from here on (Linux: "5" resets the process's

@@ -433,10 +433,11 @@ void OlderUpgradeRow(const QElapsedTimer& clock) {
 }
 
 // An older file's pages while its indexes are built beside the window: the
-// opening relative list's fill (timed from the first paint's row), its
-// "All Sources", then a switch to the Chromosome Browser and to the MRCA
-// page's associated groups. Each row's note says how many of the
-// build's statements had run at its start and at its end.
+// opening relative list's fill, if it opens with a source chosen (timed
+// from the first paint's row), its "All Sources", then a switch to the
+// Chromosome Browser and to the MRCA page's associated groups. Each row's
+// note says how many of the build's statements had run at its start and at
+// its end.
 void OlderPagesRows(MainWindow& window) {
   MainFrame* frame = window.Frame();
   const auto built = [] {
@@ -498,9 +499,16 @@ void OlderPagesRows(MainWindow& window) {
               .arg(watch.Rows() ? (whole - builtAt) * 1e3 / watch.Rows() : 0.0, 0, 'f', 3));
   };
   RelativeListContainer* list = frame->DetailedList();
-  fill(
-      QStringLiteral("older file: the opening relative list"), *list->RelativeListBox(), [] {},
-      [&] { return list->Filling(); });
+  // The page opens with no source chosen, as at every start: its list stays
+  // empty until one is picked (the "All Sources" row below), so there is no
+  // fill to time.
+  if (list->SourceList()->currentIndex() <= 0 && !list->Filling() && list->RelativeListBox()->RowCount() == 0)
+    std::printf("%-64s no source chosen (\"%s\"): nothing listed until one is\n",
+                "older file: the opening relative list", qPrintable(list->SourceList()->currentText()));
+  else
+    fill(
+        QStringLiteral("older file: the opening relative list"), *list->RelativeListBox(), [] {},
+        [&] { return list->Filling(); });
   fill(
       QStringLiteral("older file: relative list, \"All Sources\""), *list->RelativeListBox(),
       [&] { list->SourceList()->setCurrentIndex(list->SourceList()->findText(QStringLiteral("All Sources"))); },
