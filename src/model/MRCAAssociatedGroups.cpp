@@ -264,7 +264,7 @@ struct AssociatedRelativeReader::State {
   // Relatives met whose rows are not read yet, in the order met; their
   // statements sized by the time the last took.
   QList<qint64> pending;
-  ChunkSizer perStatement{ChunkSizer::kFirst, 1, IdChunks::kIdsPerStatement};
+  ChunkSizer perStatement{ChunkSizer::kFirst, 1, kMostRowsPerStatement};
 };
 
 AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile>& current, const QString& group,

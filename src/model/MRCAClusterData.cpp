@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -269,23 +270,93 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr
 }
 
 QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, const QString& group) {
-  QList<qint64> ids;
-  if (!current) return ids;
-  // "+Id": ordering by the key would scan the whole table in key order
-  // rather than seek the profile's confirmed links through MapCover.
-  RowSetPtr rs =
-      GetData(QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                             "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
-              {current->Id, group});
-  QSet<qint64> seen;
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    if (!rs->At(i, 1).BooleanValue()) continue;
-    const qint64 id = rs->At(i, 0).IntegerValue();
-    if (seen.contains(id)) continue;
-    seen.insert(id);
-    ids << id;
+  SegmentMRCARelativeReader reader(current, group);
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
-  return ids;
+  return reader.Ids();
+}
+
+struct SegmentMRCARelativeReader::State {
+  qint64 profileId = -1;
+  QString group;
+  bool done = true;
+  // The mark whose links are being read (isConfirmed as stored: a mark
+  // that reads as false is passed over), and the last link read of it.
+  QVariant mark;
+  qint64 after = std::numeric_limits<qint64>::min();
+  bool markDone = true;
+  std::vector<std::pair<qint64, qint64>> found;  // (link, relative) carrying the group
+  QList<qint64> ids;
+};
+
+SegmentMRCARelativeReader::SegmentMRCARelativeReader(const std::shared_ptr<Profile>& current, const QString& group)
+    : s_(std::make_unique<State>()) {
+  if (!current) return;
+  s_->profileId = current->Id;
+  s_->group = group;
+  s_->done = false;
+}
+
+SegmentMRCARelativeReader::~SegmentMRCARelativeReader() = default;
+
+const QList<qint64>& SegmentMRCARelativeReader::Ids() const { return s_->ids; }
+
+bool SegmentMRCARelativeReader::Next(size_t links) {
+  State& s = *s_;
+  if (s.done) return false;
+  Database* open = OpenDb();
+  auto failed = [&s, open] {
+    // A failed read lists nobody, as the one read did.
+    if (open) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), open->LastError(), false);
+    s.found.clear();
+    s.done = true;
+    return false;
+  };
+  if (!open) return failed();
+  // Each mark's links lie in MapCover in the order of their ids: a window
+  // of them seeks where the last ended. The windows count every link read,
+  // so a window is bounded whether its links carry the group or not.
+  const QString confirmed =
+      QStringLiteral("FROM ProfileToMatches WHERE ProfileId = ? AND (isConfirmed > 0 OR isConfirmed < 0) ");
+  if (s.markDone) {
+    const bool first = !s.mark.isValid();
+    Statement next = open->Prepare(QStringLiteral("SELECT isConfirmed ") + confirmed +
+                                   (first ? QString() : QStringLiteral("AND isConfirmed > ? ")) +
+                                   QStringLiteral("ORDER BY isConfirmed LIMIT 1"));
+    if (!next.IsValid() || !next.BindAll(first ? Params{s.profileId} : Params{s.profileId, s.mark})) return failed();
+    if (!next.Next()) {
+      if (next.Failed()) return failed();
+      // Every mark read: the relatives in the order of their first link.
+      std::sort(s.found.begin(), s.found.end());
+      QSet<qint64> seen;
+      for (const auto& [link, id] : s.found) {
+        if (seen.contains(id)) continue;
+        seen.insert(id);
+        s.ids << id;
+      }
+      s.found.clear();
+      s.done = true;
+      return false;
+    }
+    s.mark = next.ColumnValue(0);
+    s.after = std::numeric_limits<qint64>::min();
+    // A mark that reads as false holds no confirmed link.
+    s.markDone = !FieldValue(s.mark).BooleanValue();
+    return true;
+  }
+  const qint64 limit = qint64(std::clamp<size_t>(links, 1, size_t{1} << 20));
+  Statement window = open->Prepare(QStringLiteral("SELECT Id, RelativeId, lower(GroupName) = lower(?) ") + confirmed +
+                                   QStringLiteral("AND isConfirmed = ? AND Id > ? ORDER BY Id LIMIT ?"));
+  if (!window.IsValid() || !window.BindAll({s.group, s.profileId, s.mark, s.after, limit})) return failed();
+  qint64 read = 0;
+  while (window.Next()) {
+    ++read;
+    s.after = window.Int(0);
+    if (window.Int(2) != 0) s.found.emplace_back(s.after, window.Int(1));
+  }
+  if (window.Failed()) return failed();
+  if (read < limit) s.markDone = true;
+  return true;
 }
 
 // ------------------------------------------------------------ view 3

@@ -64,6 +64,11 @@ QStringList& AddLocation(QStringList& list, const QString& text);
 // contradicts the cluster side gets no row.
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const QList<qint64>& ids,
                                       const QString& clusterSide, int typeView);
+// The ids a statement of RelativeRows is given at most by a reader that
+// sizes its statements by time: where the pages are not in memory each
+// relative costs reads of the disk, and a statement sized while they were
+// can run ten times as long.
+inline constexpr size_t kMostRowsPerStatement = 100;
 
 // ---- Segment MRCAs (view 1)
 
@@ -74,6 +79,20 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr
 // The relatives whose confirmed segments carry the group in any letter
 // case, each once, in the order of their first segment.
 QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& profile, const QString& group);
+// The same read in steps: Next reads about `links` more of the profile's
+// confirmed links, one mark's links at a time in the order of their ids;
+// false once Ids holds the whole answer.
+class SegmentMRCARelativeReader {
+ public:
+  SegmentMRCARelativeReader(const std::shared_ptr<Profile>& profile, const QString& group);
+  ~SegmentMRCARelativeReader();
+  bool Next(size_t links);
+  const QList<qint64>& Ids() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // ---- Groups associated with MRCAs (view 2)
 

@@ -3,6 +3,7 @@
 
 #include "model/SegmentListData.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -347,10 +348,17 @@ bool SegmentReader::Part(size_t links) {
   // The list sorts by the shown tenths: a part ends only where the shown
   // start changes, so sorting each part gives the order of the whole.
   auto shownStart = [](const SegmentRow& r) { return std::llround(r.StartPoint * 10); };
+  // A part sized while the pages were in memory can meet a stretch that
+  // is not (after an older file's index build, each link a read of the
+  // disk): the links' read ends on time too, leaving the rest of the part
+  // for their relatives' reads, which cost as much again.
+  QElapsedTimer stepping;
+  stepping.start();
   while (s.st.Next()) {
     TakeSegment(s.st, s.request.ProfileRelativeId, part, others);
     const size_t n = part.size();
-    if (s.ordered && n > links && shownStart(part[n - 1]) != shownStart(part[n - 2])) {
+    const bool spent = n > links || stepping.nsecsElapsed() > kPartLimitNanos / 3;
+    if (s.ordered && spent && n > 1 && shownStart(part[n - 1]) != shownStart(part[n - 2])) {
       s.ahead.push_back(std::move(part.back()));
       s.aheadOthers.push_back(others.back());
       part.pop_back();

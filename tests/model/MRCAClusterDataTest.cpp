@@ -295,6 +295,46 @@ TEST_F(MRCAClusterTest, SegmentClustersReadFromTheConfirmedLinksIndexAreTheRowsO
   EXPECT_EQ(fromRows.relatives, covered.relatives);
 }
 
+// The segment view's relatives read in steps, one mark's links a window at
+// a time, are the one read's: each relative once, in the order of its first
+// link whichever mark that link has; links of other groups count in the
+// windows and stay out.
+TEST_F(MRCAClusterTest, SegmentRelativesReadInWindowsAreTheOneReadsInTheirLinksOrder) {
+  std::vector<qint64> people;
+  for (int i = 0; i < 6; ++i) people.push_back(Relative(QString("P%1").arg(i)));
+  const QVariant marks[] = {1, -1, 2, "True", "False", 1};
+  int links = 0;
+  for (int i = 0; i < 40; ++i) {
+    const qint64 who = people[size_t(5 - (i + i / 6) % 6)];
+    Segment(who, i % 3 == 0 ? "Other-Group" : (i % 2 ? "wide-couple" : "Wide-Couple"), marks[i % 6]);
+    ++links;
+  }
+  Segment(people[0], "Wide-Couple", 0);  // unconfirmed: not a link of the view
+  const auto current = App().Main().CurrentProfile();
+  RowSetPtr plain = Db()->Select(
+      "SELECT RelativeId FROM ProfileToMatches WHERE ProfileId = ? AND isConfirmed <> 0 AND isConfirmed <> 'False' "
+      "AND lower(GroupName) = 'wide-couple' GROUP BY RelativeId ORDER BY min(Id)",
+      {profile});
+  ASSERT_TRUE(plain);
+  QList<qint64> expected;
+  for (int i = 0; i < plain->RowCount(); ++i) expected << plain->At(i, 0).IntegerValue();
+  ASSERT_GE(expected.size(), 4);
+  EXPECT_EQ(M::SegmentMRCARelatives(current, "Wide-Couple"), expected);
+  for (const size_t window : {size_t{1}, size_t{3}}) {
+    M::SegmentMRCARelativeReader reader(current, "WIDE-couple");
+    int steps = 0;
+    while (reader.Next(window)) ++steps;
+    // Every confirmed link read, "False" passed over whole.
+    EXPECT_GE(steps, int((links - links / 6) / window)) << window;
+    EXPECT_EQ(reader.Ids(), expected) << window;
+    EXPECT_FALSE(reader.Next(window));
+  }
+  M::SegmentMRCARelativeReader nobody(current, "Nobody-Holds");
+  while (nobody.Next(2)) {
+  }
+  EXPECT_TRUE(nobody.Ids().isEmpty());
+}
+
 TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
   struct Case {
     std::vector<qint64> seqs;

@@ -301,36 +301,53 @@ TEST_F(MRCALargeGroupTest, ACollapseAnotherExpansionViewOrPageEndsTheListingWith
       {"collapse of its cluster", [this] { list->SetRowExpanded(0, false); }},
       {"another group expanded", [this] { list->SetRowExpanded(1, true); }},
       {"a sort by a heading", [this] { list->Sort(); }},
+      {"a click on the group", [this] { list->SetListIndex(RowOf("Mid-Couple")); }},
       {"another view", [this] { frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1); }},
       {"another page", [this] { frame->SelectPage(Page::Profiles); }},
   };
   window->show();  // a page hidden by another is one shown before
-  for (const Case& c : cases) {
-    frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
-    if (!list->RowExpanded(0)) Expand("Able-Baker");
-    list->SetRowExpanded(RowOf("Mid-Couple"), true);
-    ASSERT_TRUE(page->Expanding()) << c.what;
-    c.act();
-    Settle();
-    EXPECT_FALSE(page->Expanding()) << c.what;
-    const int mid = RowOf("Mid-Couple");
-    const int rows = list->RowCount();
-    if (std::string(c.what) == "a sort by a heading") {
-      // The listing goes on beneath the group where the sort put it.
-      ASSERT_GE(mid, 0);
-      EXPECT_TRUE(list->RowExpanded(mid));
-      EXPECT_GT(Beneath(mid).size(), 300u) << c.what;
-    } else if (mid >= 0) {
-      EXPECT_FALSE(list->RowExpanded(mid)) << c.what;
-      EXPECT_TRUE(Beneath(mid).empty()) << c.what;
+  frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+  Expand("Able-Baker");
+  list->SetRowExpanded(RowOf("Mid-Couple"), true);
+  Settle();
+  const size_t whole = Beneath(RowOf("Mid-Couple")).size();
+  ASSERT_GT(whole, 300u);
+  list->SetRowExpanded(RowOf("Mid-Couple"), false);
+  // Each action while the first rows are listed, then once every row is
+  // listed and the sort has not yet come.
+  for (const bool listed : {false, true}) {
+    for (const Case& c : cases) {
+      frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+      if (!list->RowExpanded(0)) Expand("Able-Baker");
+      list->SetRowExpanded(RowOf("Mid-Couple"), true);
+      for (int i = 0; i < 5000 && listed && page->Expanding() && Beneath(RowOf("Mid-Couple")).size() < whole; ++i)
+        QApplication::processEvents();
+      ASSERT_TRUE(page->Expanding()) << c.what << listed;
+      c.act();
+      Settle();
+      EXPECT_FALSE(page->Expanding()) << c.what << listed;
+      const int mid = RowOf("Mid-Couple");
+      const int rows = list->RowCount();
+      const std::string what = c.what;
+      if (what == "a sort by a heading" || what == "a click on the group") {
+        // The listing goes on beneath the group where the sort put it, and
+        // ends sorted by cM.
+        ASSERT_GE(mid, 0);
+        EXPECT_TRUE(list->RowExpanded(mid));
+        EXPECT_EQ(Beneath(mid).size(), whole) << c.what << listed;
+        EXPECT_EQ(list->SortedColumn(), 5) << c.what << listed;
+      } else if (mid >= 0) {
+        EXPECT_FALSE(list->RowExpanded(mid)) << c.what << listed;
+        EXPECT_TRUE(Beneath(mid).empty()) << c.what << listed;
+      }
+      // Nothing more comes later.
+      for (int i = 0; i < 50; ++i) QApplication::processEvents();
+      EXPECT_EQ(list->RowCount(), rows) << c.what << listed;
+      if (what == "another group expanded") {
+        EXPECT_EQ(Column0().mid(1, 4), QStringList({"Able-Baker", "Ann", "Dee", "Mid-Couple"}));
+      }
+      frame->SelectPage(Page::MRCAAnalysis);
     }
-    // Nothing more comes later.
-    for (int i = 0; i < 50; ++i) QApplication::processEvents();
-    EXPECT_EQ(list->RowCount(), rows) << c.what;
-    if (std::string(c.what) == "another group expanded") {
-      EXPECT_EQ(Column0().mid(1, 4), QStringList({"Able-Baker", "Ann", "Dee", "Mid-Couple"}));
-    }
-    frame->SelectPage(Page::MRCAAnalysis);
   }
 }
 

@@ -11,7 +11,6 @@
 
 #include "core/App.h"
 #include "core/ChunkSizer.h"
-#include "core/IdChunks.h"
 #include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -270,7 +269,12 @@ void MRCAAnalysisContainer::LoadMRCAGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandSegmentMRCA(int row, const QString& group) {
-  ExpandInParts(row, group, M::SegmentMRCARelatives(Current(), group), QString());
+  // The profile's confirmed links are gathered in parts: each is looked at.
+  auto reader = std::make_shared<M::SegmentMRCARelativeReader>(Current(), group);
+  ExpandInParts(row, group, {}, QString(), false, [reader](size_t links) -> std::optional<QList<qint64>> {
+    if (reader->Next(links)) return std::nullopt;
+    return reader->Ids();
+  });
 }
 
 QString MRCAAnalysisContainer::GetGroupSide(const QString& group) { return M::GroupSide(Current(), group); }
@@ -338,6 +342,8 @@ void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group)
           expansion_.reset();
           return false;
         }
+        if (expansion_->parts > 0 && reader->Done()) return SortFactsStep();
+        ++expansion_->parts;
         const bool more = reader->Next(entries);
         std::vector<M::RelativeRow> rows = reader->Take();
         std::vector<ui::ListBox::NewRow> added;
@@ -348,7 +354,8 @@ void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group)
         // puts them in the order of the whole read.
         RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
         expansion_->rows += count;
-        return more;
+        // A listing of more than one part sorts over the turns that follow.
+        return more || expansion_->parts > 1;
       },
       [this] { EndOfExpansion(); }, ui::PartFill::EndTurn::OwnTurn);
   // The first part is listed by now.
@@ -361,7 +368,7 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
   if (!RelativeListBox->IsRow(row)) return;
   expansion_ = Expansion{cluster, 0, RelativeListBox->RowDepth(row)};
   auto next = std::make_shared<qsizetype>(0);
-  auto perStatement = std::make_shared<ChunkSizer>(ChunkSizer::kFirst, 1, IdChunks::kIdsPerStatement);
+  auto perStatement = std::make_shared<ChunkSizer>(ChunkSizer::kFirst, 1, M::kMostRowsPerStatement);
   auto gathered = std::make_shared<std::optional<QList<qint64>>>();
   if (!gather) *gathered = ids;
   parts_.Start(
@@ -372,6 +379,8 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
           expansion_.reset();
           return false;
         }
+        if (expansion_->parts > 0 && gathered->has_value() && *next >= (*gathered)->size()) return SortFactsStep();
+        ++expansion_->parts;
         // Steps of the gathering while the part has time; the rows follow
         // in the same part once it ends.
         QElapsedTimer spent;
@@ -401,10 +410,21 @@ void MRCAAnalysisContainer::ExpandInParts(int row, const QString& cluster, const
         // In the ids' order, below those listed before.
         RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
         expansion_->rows += listed;
-        return *next < ids.size();
+        return *next < ids.size() || expansion_->parts > 1;
       },
       [this] { EndOfExpansion(); }, ui::PartFill::EndTurn::OwnTurn);
   ScrollTo(cluster);
+}
+
+bool MRCAAnalysisContainer::SortFactsStep() {
+  // The end's sort reads each row's cM, name and note as the list keeps
+  // them for a sort (a value or a rank per row of the whole list): on a
+  // long list each takes a turn of its own, worked out once all are listed.
+  static constexpr int kColumns[] = {5, 0, 6};
+  if (!expansion_ || expansion_->facts >= int(std::size(kColumns))) return false;
+  const int column = kColumns[expansion_->facts++];
+  if (RelativeListBox->RowCount() > 0) Utilities::ListboxSort(*RelativeListBox, 0, 0, column);
+  return true;
 }
 
 void MRCAAnalysisContainer::EndOfExpansion() {

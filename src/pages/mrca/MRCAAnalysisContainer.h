@@ -107,6 +107,9 @@ class MRCAAnalysisContainer : public PageContainer {
   using Gather = std::function<std::optional<QList<qint64>>(size_t n)>;
   void ExpandInParts(int row, const QString& cluster, const QList<qint64>& ids, const QString& side,
                      bool linkedOnly = false, const Gather& gather = nullptr);
+  // One column's sort facts a turn once every row is listed; false when
+  // all are worked out and the sort may follow.
+  bool SortFactsStep();
   void EndOfExpansion();
 
   ui::PartFill parts_{this};
@@ -114,6 +117,8 @@ class MRCAAnalysisContainer : public PageContainer {
     QString group;
     int rows = 0;   // listed beneath it so far
     int depth = 1;  // of the expanded row
+    int parts = 0;  // that listed rows or gathered ids
+    int facts = 0;  // columns whose sort facts are worked out, once all are listed
   };
   std::optional<Expansion> expansion_;
   // During the expansion's sort: the place of each of its rows (from
