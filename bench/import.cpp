@@ -152,19 +152,21 @@ struct CacheCounts {
   }
 };
 
-// TARNWICK_BENCH_PHASES=1 prints, for each commit of an import, the wall and
-// CPU time since the previous one split into the chunk's totals statements,
-// the COMMIT itself (without the checkpoint that follows it) and the rest,
-// with the WAL file's size.
+// TARNWICK_BENCH_PHASES=1 prints, for each commit of an import, the wall time
+// since the previous one, the wall and CPU time of the chunk's totals
+// statements and of the COMMIT itself (without the checkpoint after it),
+// with the WAL file's size, the chunk's page-cache counts (the pages it
+// spilled from a full cache before its commit) and the pages its commit
+// wrote.
 struct CommitPhases {
   struct Part {
     double wall = 0, cpu = 0;
   };
   QString walPath;
   Part totals, rest;
+  CacheCounts beforeCommit;
   double stmtCpu = 0;
   QElapsedTimer sinceCommit;
-  double cpuAtCommit = 0;
   int commits = 0;
   static bool IsTotals(const char* sql) {
     return std::strncmp(sql, "SELECT ProfileToMatches.RelativeId", 34) == 0 || std::strstr(sql, "ICWs") ||
@@ -175,6 +177,11 @@ struct CommitPhases {
     auto* me = static_cast<CommitPhases*>(self);
     if (kind == SQLITE_TRACE_STMT) {
       me->stmtCpu = ThreadCpuSeconds();
+      // What the chunk wrote out before its commit: pages spilled from a
+      // full cache.
+      const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+      if (text && std::strcmp(text, "COMMIT") == 0)
+        me->beforeCommit = CacheCounts::Take(sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt)));
       return 0;
     }
     NoteCommit(stmt, x);
@@ -182,16 +189,18 @@ struct CommitPhases {
     if (!sql) return 0;
     const double wall = *static_cast<sqlite3_int64*>(x) / 1e9, cpu = ThreadCpuSeconds() - me->stmtCpu;
     if (std::strcmp(sql, "COMMIT") == 0) {
-      const double allWall = me->sinceCommit.nsecsElapsed() / 1e9, allCpu = ThreadCpuSeconds() - me->cpuAtCommit;
+      // The commit runs on a thread of its own: the time since the last one
+      // is wall time only.
+      const double allWall = me->sinceCommit.nsecsElapsed() / 1e9;
       const CacheCounts c = CacheCounts::Take(sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt)));
+      const CacheCounts& b = me->beforeCommit;
       std::printf(
-          "commit %2d: %6.2f s wall %6.2f cpu | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
-          "wal %6.1f MB | cache hit %lld miss %lld write %lld used %.0f MB\n",
-          ++me->commits, allWall, allCpu, me->totals.wall, me->totals.cpu, wall, cpu,
-          QFileInfo(me->walPath).size() / 1e6, c.hit, c.miss, c.write, c.used / 1e6);
+          "commit %2d: %6.2f s wall | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
+          "wal %6.1f MB | chunk: cache hit %lld miss %lld spilled %lld | commit wrote %lld, used %.0f MB\n",
+          ++me->commits, allWall, me->totals.wall, me->totals.cpu, wall, cpu, QFileInfo(me->walPath).size() / 1e6,
+          b.hit, b.miss, b.write, c.write, c.used / 1e6);
       me->totals = {};
       me->sinceCommit.restart();
-      me->cpuAtCommit = ThreadCpuSeconds();
     } else if (IsTotals(sql)) {
       me->totals.wall += wall;
       me->totals.cpu += cpu;
@@ -201,7 +210,6 @@ struct CommitPhases {
   void Install() {
     walPath = Db()->Path() + QStringLiteral("-wal");
     sinceCommit.start();
-    cpuAtCommit = ThreadCpuSeconds();
     sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CommitPhases::Hit, this);
   }
   void Remove() { sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr); }
@@ -639,6 +647,10 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     // comparing chunk sizes in alternating runs.
     if (const qint64 lines = qEnvironmentVariableIntValue("TARNWICK_BENCH_CHUNK_LINES"); lines > 0)
       ImportTransaction::MaxLines = lines;
+    // TARNWICK_BENCH_HOLD_WAL_BYTES=<n> lets a chunk's lines run beside the
+    // checkpoint of the commit before them until the WAL reaches n bytes.
+    if (qEnvironmentVariableIsSet("TARNWICK_BENCH_HOLD_WAL_BYTES"))
+      ImportTransaction::HoldWalBytes = qEnvironmentVariableIntValue("TARNWICK_BENCH_HOLD_WAL_BYTES");
     const QString segFile = s.dir.filePath("segments.csv");
     const QString relFile = s.dir.filePath("relatives.csv");
     if (!SyntheticImportFile::WriteCsv(segFile, SyntheticImportFile::kSegmentHeader, s.segmentLines) ||
@@ -670,6 +682,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       if (round > 0 || kRelativeRounds == 0) QFile::remove(importPath);
       else FlushFile(importPath);
       for (const auto& p : plains) {
+        // TARNWICK_BENCH_NO_PLAIN=1: the import alone, for alternating runs
+        // of two forms of it (its ratio then reads 0).
+        if (qEnvironmentVariableIsSet("TARNWICK_BENCH_NO_PLAIN")) break;
         const QString path = round == 0 ? FreshCopy(s.pristine, p.path) : RoundCopy(s.pristine, round);
         if (!PlainRound(s, path, p.wal, &PlainSegments, p.segRate, p.segTook)) return;
         if (round > 0 || kRelativeRounds == 0) QFile::remove(path);
