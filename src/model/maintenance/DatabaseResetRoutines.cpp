@@ -25,11 +25,14 @@ namespace {
 // test unknown, so it is left out.
 const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)";
 
-// One table's rows that match a condition (none: every row), counted and
-// then read a window of rowids at a time, and deleted a chunk at a time: a
-// whole table by rowid ranges, the rows of a condition by their rowids. A
-// condition never names a subquery of many rows (it would be built again
-// for every window and every chunk): a relative is tested by its key.
+// One table's rows that match a condition (none: every row), counted a
+// window of rowids at a time, then deleted: the rows of a condition read a
+// window at a time and deleted a chunk of their rowids at a time, a whole
+// table a window of rows at a time (TableInWindows: a read of every rowid
+// first would pass over a large table's pages once more, and hold every
+// rowid in memory). A condition never names a subquery of many rows (it
+// would be built again for every window and every chunk): a relative is
+// tested by its key.
 class TablePart : public CollectThenApply {
  public:
   TablePart(QString table, QString where, std::shared_ptr<qint64> removed = nullptr)
@@ -47,30 +50,27 @@ class TablePart : public CollectThenApply {
     return count_.Read(run, slice, [total](Statement& st) { *total += st.Int(0); });
   }
   void Begin(MaintenanceRunner& run) override {
-    if (!read_.OpenWindowed(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where(), {}, table_,
-                            QStringLiteral("rowid")))
-      return;
     if (where_.isEmpty()) {
-      range_ = Db()->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
-      run.Check(range_.IsValid());
-    } else {
-      byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
+      whole_.Open(run, table_);
+      return;
     }
+    if (read_.OpenWindowed(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where(), {}, table_,
+                           QStringLiteral("rowid")))
+      byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
+  }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (!where_.isEmpty()) return CollectThenApply::Step(run, slice);
+    return whole_.Run(run, slice, removed_.get());
   }
 
  protected:
   // A statement costs what its rows cost: the chunk follows the time the
   // last one took (the relatives' deletes check every table that refers to
-  // them, a range of segment links costs little).
-  size_t ChunkSize() const override { return where_.isEmpty() ? 5000 : ByIdChunk::kSize; }
+  // them).
+  size_t ChunkSize() const override { return ByIdChunk::kSize; }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
-    if (where_.isEmpty()) {
-      range_.Reset();
-      if (!range_.Bind(1, ids[0]) || !range_.Bind(2, ids[n - 1]) || !range_.Execute()) return false;
-    } else if (!byIds_.Run(ids, n)) {
-      return false;
-    }
+    if (!byIds_.Run(ids, n)) return false;
     for (size_t i = 0; i < n; ++i) run.Count();
     if (removed_) *removed_ += static_cast<qint64>(n);
     return true;
@@ -88,7 +88,7 @@ class TablePart : public CollectThenApply {
   std::shared_ptr<qint64> removed_;
   SlicedRead count_;
   bool counting_ = false;
-  Statement range_;
+  TableInWindows whole_;
   ByIdChunk byIds_;
 };
 

@@ -7,4 +7,6 @@ namespace MaintenanceRoutines {
 
 Statement PrepareOnProject(const QString& sql) { return Db()->Prepare(sql); }
 
+int ChangesOnProject() { return Db()->Changes(); }
+
 }  // namespace MaintenanceRoutines

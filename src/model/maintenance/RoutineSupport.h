@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace MaintenanceRoutines {
 // A statement of the open project's connection (defined out of line, so
 // that this header does not hand the connection to the upper layer).
 Statement PrepareOnProject(const QString& sql);
+
+// The rows the project's connection's last statement changed.
+int ChangesOnProject();
 
 // One count read; false, with the run failed, when the read fails.
 inline bool ReadCount(MaintenanceRunner& run, const QString& sql, qint64* n) {
@@ -176,6 +180,60 @@ class DirtFit {
  private:
   qint64 before_ = 0;
   double perItem_ = 0;
+};
+
+// A whole table deleted a window of rowids at a time, with nothing read
+// ahead of the deletes: each window ends at the rowid of the n-th row from
+// where the last one ended, so that it holds n rows however sparse the
+// rowids (a window of keys sized by time would grow across a gap and then
+// take the dense rows after it at once). n follows the time the last
+// window took, from a chunk of costly items down to one row, and fits the
+// pages the run may still change. The look-up reads the table's pages that
+// the delete then changes. Each row deleted counts.
+class TableInWindows {
+ public:
+  static constexpr size_t kMostRows = 5000;
+
+  // Prepares; false, with the run failed, when that fails. table comes from the code.
+  bool Open(MaintenanceRunner& run, const QString& table) {
+    end_ = PrepareOnProject(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(table));
+    del_ = PrepareOnProject(QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN ? AND ?").arg(table));
+    return run.Check(end_.IsValid() && del_.IsValid());
+  }
+  // Deletes windows until the slice is over; true once the table is empty
+  // or a statement failed (then run.Failed()). *deleted adds the rows deleted.
+  bool Run(MaintenanceRunner& run, const QElapsedTimer& slice, qint64* deleted = nullptr) {
+    while (!done_) {
+      if (run.SliceOver(slice)) return false;
+      const size_t n = fit_.Take(run, rows_.Size());
+      if (n == 0) return false;
+      const qint64 started = slice.nsecsElapsed();
+      end_.Reset();
+      if (!run.Check(end_.Bind(1, from_) && end_.Bind(2, static_cast<qint64>(n) - 1))) return true;
+      qint64 to = std::numeric_limits<qint64>::max();
+      if (end_.Next()) to = end_.Int(0);
+      else if (!run.Check(!end_.Failed())) return true;
+      end_.Reset();
+      del_.Reset();
+      if (!run.Check(del_.Bind(1, from_) && del_.Bind(2, to) && del_.Execute())) return true;
+      const int gone = ChangesOnProject();
+      rows_.Took(n, slice.nsecsElapsed() - started);
+      fit_.Took(run, n);
+      for (int i = 0; i < gone; ++i) run.Count();
+      if (deleted) *deleted += gone;
+      done_ = to == std::numeric_limits<qint64>::max();
+      if (!done_) from_ = to + 1;
+    }
+    return true;
+  }
+
+ private:
+  Statement end_, del_;
+  qint64 from_ = std::numeric_limits<qint64>::min();
+  bool done_ = false;
+  ChunkSizer rows_{ChunkSizer::kFirst, 1, kMostRows};
+  DirtFit fit_;
 };
 
 // One prepared statement run with one bound id.

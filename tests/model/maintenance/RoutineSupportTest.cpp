@@ -232,6 +232,55 @@ TEST_F(RoutineSupportTest, WindowsReadEveryRowOnceInKeyOrder) {
   EXPECT_EQ(read.Windows(), 0);
 }
 
+// A whole table goes a window of rows at a time, each window's end looked
+// up just before its delete (no read of the table runs ahead of them), and
+// a window holds the rows the last one's time allows however sparse the
+// rowids: across a gap of five billion it does not widen and then take the
+// rows after the gap at once.
+TEST_F(RoutineSupportTest, AWholeTableGoesInWindowsOfRowsLookedUpJustBeforeEachDelete) {
+  Segments(10, 1);
+  Segments(3000, 5000000000LL);
+  Segments(1, 9000000000LL);
+  std::vector<qint64> ids;
+  for (auto rs = Db()->Select("SELECT Id FROM Matches ORDER BY Id"); rs && ids.size() < size_t(rs->RowCount());)
+    ids.push_back(rs->At(int(ids.size()), 0).IntegerValue());
+  ASSERT_EQ(ids.size(), 3011u);
+  MaintenanceRunner runner;
+  const QStringList runs = Traced(
+      [&] {
+        runner.Start(MaintenanceRoutines::MakeRemoveAllSegmentsAndICWs(), -1, "RemoveAllSegmentsAndICWs", "Done");
+        runner.RunToEnd();
+      },
+      "FROM Matches");
+  ASSERT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
+  EXPECT_EQ(runner.Progress, 3011);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+  std::vector<qint64> rows;  // in each delete's window
+  bool readAhead = false, lastWasRead = false;
+  for (const QString& r : runs) {
+    if (r.startsWith("DELETE")) {
+      const QStringList bounds = r.section("BETWEEN ", 1).split(" AND ");
+      ASSERT_EQ(bounds.size(), 2) << r.toStdString();
+      const auto lo = std::lower_bound(ids.begin(), ids.end(), bounds[0].toLongLong());
+      const auto hi = std::upper_bound(ids.begin(), ids.end(), bounds[1].toLongLong());
+      rows.push_back(hi - lo);
+      lastWasRead = false;
+    } else if (r.startsWith("SELECT rowid")) {
+      readAhead = readAhead || lastWasRead;
+      lastWasRead = true;
+    }
+  }
+  EXPECT_FALSE(readAhead) << runs.join('\n').toStdString();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows[0], qint64{MaintenanceRoutines::ChunkSizer::kFirst});
+  qint64 sum = rows[0];
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_LE(rows[i], 2 * std::max<qint64>(rows[i - 1], 1)) << "window " << i;
+    sum += rows[i];
+  }
+  EXPECT_EQ(sum, 3011);
+}
+
 // ---------------------------------------------------------------- defrag
 
 class DatabaseDefragTest : public RoutineSupportTest {
