@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <functional>
+#include <set>
 
 #include "TestSupport.h"
 #include "core/Profile.h"
@@ -135,6 +137,26 @@ class GroupAnalysisPageTest : public ShellTest {
     return items;
   }
   void LoadAll(int mode = -1) { page->LoadRelatives({ann, bob, cara, own, ann}, mode); }
+  // 300 relatives in Big-Group, 150 in Other-Group, their names differing
+  // in letter case, their statuses and notes mixed; both groups listed.
+  void LoadLargeGroups() {
+    std::vector<qint64> many;
+    const QStringList names = {"Dana", "dana", "DANA", "Eli", "abe", "Abe"};
+    for (int i = 0; i < 450; ++i) {
+      const qint64 r = Relative(names[i % names.size()], 1, QList<qint64>{0, 5, 99}[i % 7 % 3]);
+      Link(r, QString("note %1").arg(i % 5));
+      Couple(r, 1, i % 3 ? "Big-Group" : "Other-Group", QString("Many%1").arg(i % 4));
+      many.push_back(r);
+    }
+    page->LoadRelatives(many, -1);
+    for (int i = 0; i < 2000 && page->Loading(); ++i) QApplication::processEvents();
+    ASSERT_FALSE(page->Loading());
+    ASSERT_EQ(Column(page->GroupList, 0), (QStringList{"Big-Group", "Other-Group"}));
+  }
+  void FinishRows() {
+    for (int i = 0; i < 2000 && page->ListingRelatives(); ++i) QApplication::processEvents();
+    ASSERT_FALSE(page->ListingRelatives());
+  }
 
   std::unique_ptr<TestProject> project;
   MessageRecorder messages;
@@ -398,22 +420,7 @@ TEST_F(GroupAnalysisPageTest, ManyRelativesAreReadInPartsAndANewLoadEndsTheLast)
 // differ in letter case only keep their entry order). A click on another
 // group ends the listing under way; leaving the page empties it.
 TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTheLast) {
-  std::vector<qint64> many;
-  const QStringList names = {"Dana", "dana", "DANA", "Eli", "abe", "Abe"};
-  for (int i = 0; i < 450; ++i) {
-    const qint64 r = Relative(names[i % names.size()]);
-    Link(r);
-    Couple(r, 1, i % 3 ? "Big-Group" : "Other-Group", QString("Many%1").arg(i % 4));
-    many.push_back(r);
-  }
-  page->LoadRelatives(many, -1);
-  for (int i = 0; i < 2000 && page->Loading(); ++i) QApplication::processEvents();
-  ASSERT_FALSE(page->Loading());
-  ASSERT_EQ(Column(page->GroupList, 0), (QStringList{"Big-Group", "Other-Group"}));
-  auto finish = [&] {
-    for (int i = 0; i < 2000 && page->ListingRelatives(); ++i) QApplication::processEvents();
-    ASSERT_FALSE(page->ListingRelatives());
-  };
+  ASSERT_NO_FATAL_FAILURE(LoadLargeGroups());
   ui::ListBox* rel = page->RelativeListBox;
   std::vector<GroupAnalysisData::RelativeRow> wanted =
       GroupAnalysisData::RelativeRows(App().Main().CurrentProfile(), page->Entries, "Big-Group");
@@ -426,7 +433,7 @@ TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTh
   EXPECT_TRUE(page->ListingRelatives());
   EXPECT_GT(rel->RowCount(), 0);
   EXPECT_LT(rel->RowCount(), 300);
-  finish();
+  FinishRows();
   ASSERT_EQ(rel->RowCount(), 300);
   for (int r = 0; r < 300; ++r) {
     ASSERT_EQ(rel->RowTag(r).toLongLong(), wanted[size_t(r)].relativeId) << r;
@@ -438,7 +445,7 @@ TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTh
   Select(page->GroupList, "Big-Group");
   ASSERT_TRUE(page->ListingRelatives());
   Select(page->GroupList, "Other-Group");
-  finish();
+  FinishRows();
   EXPECT_EQ(rel->RowCount(), 150);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   EXPECT_EQ(rel->RowCount(), 150);
@@ -451,6 +458,70 @@ TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTh
   EXPECT_FALSE(page->ListingRelatives());
   EXPECT_EQ(rel->RowCount(), 0);
   EXPECT_FALSE(page->GroupList->IsRow(page->GroupList->ListIndex()));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+// Once a long listing's rows are all in, its sort comes some turns later. A
+// sort by a heading, a click on another group or another page in those
+// turns meets a sound list: sorted by the heading, the other group's rows
+// alone, or nothing left of the listing.
+TEST_F(GroupAnalysisPageTest, ActionsBeforeALongListingsSortMeetASoundList) {
+  ASSERT_NO_FATAL_FAILURE(LoadLargeGroups());
+  ui::ListBox* rel = page->RelativeListBox;
+  std::set<qint64> big;
+  for (const auto& r : GroupAnalysisData::RelativeRows(App().Main().CurrentProfile(), page->Entries, "Big-Group"))
+    big.insert(r.relativeId);
+  ASSERT_EQ(big.size(), 300u);
+  const auto ids = [rel] {
+    std::set<qint64> out;
+    for (int r = 0; r < rel->RowCount(); ++r) out.insert(rel->RowTag(r).toLongLong());
+    return out;
+  };
+  // Each row at or after the one before it by status, then by note.
+  const auto byStatus = [rel] {
+    for (int r = 1; r < rel->RowCount(); ++r) {
+      int c = QString::compare(rel->Cell(r - 1, 5), rel->Cell(r, 5), Qt::CaseInsensitive);
+      if (c == 0) c = QString::compare(rel->Cell(r - 1, 6), rel->Cell(r, 6), Qt::CaseInsensitive);
+      if (c > 0) return r;
+    }
+    return 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases = {
+      {"a sort by a heading", [rel] { Q_EMIT rel->header()->sectionClicked(5); }},
+      {"another group", [this] { Select(page->GroupList, "Other-Group"); }},
+      {"another page", [this] { frame->SelectPage(Page::Profiles); }},
+  };
+  for (const Case& c : cases) {
+    frame->SelectPage(Page::GroupAnalysis);
+    rel->SetSortedColumn(0);
+    page->GroupList->SetListIndex(-1);
+    Select(page->GroupList, "Big-Group");
+    for (int i = 0; i < 2000 && page->ListingRelatives() && rel->RowCount() < 300; ++i) QApplication::processEvents();
+    ASSERT_EQ(rel->RowCount(), 300) << c.what;
+    ASSERT_TRUE(page->ListingRelatives()) << c.what;
+    c.act();
+    FinishRows();
+    const std::string what = c.what;
+    if (what == "a sort by a heading") {
+      EXPECT_EQ(rel->SortedColumn(), 5);
+      EXPECT_EQ(ids(), big);
+      EXPECT_EQ(byStatus(), 0) << "out of order at row " << byStatus();
+    } else if (what == "another group") {
+      EXPECT_EQ(rel->RowCount(), 150);
+      for (qint64 id : ids()) EXPECT_FALSE(big.count(id)) << id;
+    } else {
+      EXPECT_EQ(rel->RowCount(), 0);
+      EXPECT_FALSE(page->GroupList->IsRow(page->GroupList->ListIndex()));
+    }
+    // Nothing more comes later.
+    const int rows = rel->RowCount();
+    for (int i = 0; i < 50; ++i) QApplication::processEvents();
+    EXPECT_EQ(rel->RowCount(), rows) << c.what;
+  }
   EXPECT_TRUE(messages->shown.empty());
 }
 

@@ -182,20 +182,38 @@ void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
   RelativeListBox->DeleteAllRows();
   // The rows come a part at a time in entry order and are sorted once whole.
   auto reader = std::make_shared<D::RelativeRowReader>(Current(), Entries, name);
+  auto listing = std::make_shared<Listing>();
   rowFill_.Start(
-      [this, reader](size_t relatives) {
+      [this, reader, listing](size_t relatives) {
+        if (listing->listed) return SortFactsStep(*listing);
+        ++listing->parts;
         const bool more = reader->Next(relatives);
         std::vector<D::RelativeRow> part = reader->Take();
         std::vector<ui::ListBox::NewRow> rows;
         rows.reserve(part.size());
         for (D::RelativeRow& r : part) rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
         RelativeListBox->AppendRows(std::move(rows));
-        return more;
+        if (more) return true;
+        listing->listed = true;
+        // A listing of more than one part sorts over the turns that follow.
+        return listing->parts > 1 && !reader->Failed();
       },
       [this, reader] {
         if (reader->Failed()) RelativeListBox->DeleteAllRows();
         else RelativeListBox->Sort();
-      });
+      },
+      ui::PartFill::EndTurn::OwnTurn);
+}
+
+bool GroupAnalysisContainer::SortFactsStep(Listing& listing) {
+  // The sort reads a rank or a value per row of each column it compares (the
+  // list keeps them for a sort): on a long list each column takes a turn of
+  // its own, worked out for the column sorted by now.
+  ui::ListBox* list = RelativeListBox;
+  const std::vector<int> columns = RelativeListBox_SortColumns(list->SortedColumn());
+  if (listing.facts >= columns.size() || list->RowCount() == 0) return false;
+  Utilities::ListboxSort(*list, 0, 0, columns[listing.facts++]);
+  return true;
 }
 
 void GroupAnalysisContainer::StopRows() {

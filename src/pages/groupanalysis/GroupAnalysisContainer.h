@@ -33,7 +33,7 @@ class GroupAnalysisContainer : public PageContainer {
   // the one under way.
   virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
   bool Loading() const { return parts_.Active(); }
-  // The chosen group's relatives are still being listed.
+  // The chosen group's relatives are still being listed, or sorted.
   bool ListingRelatives() const { return rowFill_.Active(); }
   // Ends the load under way; its lists stay empty.
   void StopLoad();
@@ -88,6 +88,15 @@ class GroupAnalysisContainer : public PageContainer {
   void EndProgress();
   // Ends the listing of a group's relatives under way, and empties it.
   void StopRows();
+  // A group's relatives listed so far, and once all are, the sort's columns
+  // worked out.
+  struct Listing {
+    int parts = 0;
+    bool listed = false;
+    size_t facts = 0;
+  };
+  // Works out the next column's sort facts; false once none is left.
+  bool SortFactsStep(Listing& listing);
 
   ui::PartFill parts_{this};
   ui::PartFill rowFill_{this};
