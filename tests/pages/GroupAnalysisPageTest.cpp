@@ -494,6 +494,13 @@ TEST_F(GroupAnalysisPageTest, ActionsBeforeALongListingsSortMeetASoundList) {
       {"a sort by a heading", [rel] { Q_EMIT rel->header()->sectionClicked(5); }},
       {"another group", [this] { Select(page->GroupList, "Other-Group"); }},
       {"another page", [this] { frame->SelectPage(Page::Profiles); }},
+      {"an export",
+       [this, rel] {
+         rel->SetListIndex(0);
+         ui::SetSaveFileChooser(
+             [this](const FileType&, const QString&) { return project->Documents().File("big.csv"); });
+         EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Export Displayed Data to .csv file"));
+       }},
   };
   for (const Case& c : cases) {
     frame->SelectPage(Page::GroupAnalysis);
@@ -513,6 +520,15 @@ TEST_F(GroupAnalysisPageTest, ActionsBeforeALongListingsSortMeetASoundList) {
     } else if (what == "another group") {
       EXPECT_EQ(rel->RowCount(), 150);
       for (qint64 id : ids()) EXPECT_FALSE(big.count(id)) << id;
+    } else if (what == "an export") {
+      // The whole group, in the order the list ends in.
+      QFile file(project->Documents().File("big.csv"));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 301);
+      ASSERT_EQ(rel->RowCount(), 300);
+      for (int r = 0; r < rel->RowCount(); ++r)
+        EXPECT_TRUE(lines[r + 1].startsWith(QString("\"%1\",").arg(rel->RowTag(r).toLongLong()))) << r;
     } else {
       EXPECT_EQ(rel->RowCount(), 0);
       EXPECT_FALSE(page->GroupList->IsRow(page->GroupList->ListIndex()));
@@ -522,7 +538,7 @@ TEST_F(GroupAnalysisPageTest, ActionsBeforeALongListingsSortMeetASoundList) {
     for (int i = 0; i < 50; ++i) QApplication::processEvents();
     EXPECT_EQ(rel->RowCount(), rows) << c.what;
   }
-  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(messages->Texts(), QStringList{"Table data exported"});
 }
 
 TEST_F(GroupAnalysisPageTest, ProfileChangeAndDatabaseSwitchEmptyThePage) {

@@ -329,6 +329,12 @@ bool GroupAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base
 bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   ui::ListBox* list = RelativeListBox;
   if (!list->IsRow(list->ListIndex()) || !Current()) return false;
+  // A command over a group still being listed or sorted acts on the whole
+  // sorted list, once it is there.
+  if (rowFill_.Active()) {
+    rowFill_.WhenWhole(item, [this, item] { RelativeListBox_ContextualMenuAction(item); });
+    return true;
+  }
   if (item == QLatin1String("Merge Selected Relatives")) {
     std::vector<qint64> ids;
     for (int r = 0; r < list->RowCount(); ++r) {
