@@ -983,6 +983,70 @@ TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameC
   EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
 }
 
+// Whatever the user does while the candidates are listed, the merge tab
+// ends with the search results' rows (their names as the results show them,
+// cleaned) but the kept relative's, in the results' order, as it shows them
+// when opened later.
+TEST_F(RelativeListBulkTest, TheMergeTabMetWhileTheCandidatesFillShowsTheWholeChoice) {
+  Crowd(1500);
+  // Names the results show cleaned, some listed after the fill's first part.
+  ASSERT_TRUE(
+      Db()->Execute("UPDATE Relatives SET RelativeName = RelativeName || ' Jr' WHERE Id % 4 = 0 AND "
+                    "RelativeName LIKE 'Kin %'"));
+  ChooseSource("All Sources");
+  page->FinishFill();
+  RelativeContainer* relative = frame->RelativePage();
+  ui::ListBox* results = relative->RelativeList;
+  ui::ListBox* candidates = relative->MergeRelatives->MergeFromList;
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"the merge tab opened", [&] { relative->RelativeTabs->setCurrentIndex(4); }},
+      {"another tab, then the merge tab",
+       [&] {
+         relative->RelativeTabs->setCurrentIndex(0);
+         QApplication::processEvents();
+         relative->RelativeTabs->setCurrentIndex(4);
+       }},
+      {"a second Merge Selected",
+       [&] {
+         frame->SelectPage(Page::RelativeList);
+         SelectAll();
+         ASSERT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Running);
+         Pump();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    relative->RelativeTabs->setCurrentIndex(0);
+    frame->SelectPage(Page::RelativeList);
+    SelectAll();
+    ASSERT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Running);
+    Pump();
+    ASSERT_EQ(page->LastMenuResult, Result::Done);
+    ASSERT_TRUE(relative->Results().Filling());
+    c.act();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !relative->Results().Filling(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(relative->RelativeTabs->currentIndex(), 4);
+    ASSERT_GT(results->RowCount(), 1500);
+    QStringList expected, shown;
+    for (int r = 0; r < results->RowCount(); ++r) {
+      const qint64 id = results->RowTag(r).toLongLong();
+      if (id != relative->RelativeId)
+        expected << QString("%1 %2 %3").arg(id).arg(results->Cell(r, 0), results->Cell(r, 1));
+    }
+    for (int r = 0; r < candidates->RowCount(); ++r)
+      shown << QString("%1 %2 %3")
+                   .arg(candidates->RowTag(r).toLongLong())
+                   .arg(candidates->Cell(r, 0), candidates->Cell(r, 1));
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected) << FirstDifference(shown.join('\n'), expected.join('\n'));
+  }
+}
+
 TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   Crowd(1500);
   // The chunks of these two write in the task's transaction, without a savepoint of their own.

@@ -271,10 +271,14 @@ QString MergeContainer::GetRelativeNote(qint64 relativeId) { return MergeMethods
 QString MergeContainer::FormatMatchString(qint64 relativeId) { return MergeMethods::FormatMatchString(relativeId); }
 
 void MergeContainer::ResetMergeForm() {
+  ResetRecords();
+  MergeFromList->DeleteAllRows();
+}
+
+void MergeContainer::ResetRecords() {
   MergeFrom = -1;
   MergeTo = -1;
   FieldListBox->DeleteAllRows();
-  MergeFromList->DeleteAllRows();
   MergeKeys->DeleteAllRows();
   FromRelative.reset();
   ToRelative.reset();
@@ -286,6 +290,16 @@ void MergeContainer::ResetMergeForm() {
 
 void MergeContainer::LoadToRelative(qint64 relativeId, const QString&, qint64) {
   ResetMergeForm();
+  LoadKept(relativeId);
+}
+
+void MergeContainer::LoadTab(qint64 relativeId) {
+  ResetRecords();
+  LoadKept(relativeId);
+  LoadFromListBox(QString());
+}
+
+void MergeContainer::LoadKept(qint64 relativeId) {
   ToRelative = RelativeMethods::ToRelative(relativeId);
   if (!ToRelative) return;
   MergeTo = relativeId;
@@ -305,21 +319,50 @@ void MergeContainer::LoadToRelative(qint64 relativeId, const QString&, qint64) {
 }
 
 void MergeContainer::LoadFromListBox(const QString& name) {
-  MergeFromList->DeleteAllRows();
-  if (!SearchResults) return;
-  int select = -1;
-  std::vector<ui::ListBox::NewRow> rows;
-  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
-  for (int i = 0; i < SearchResults->RowCount(); ++i) {
-    const qint64 id = SearchResults->RowTag(i).toLongLong();
-    if (id == MergeTo || own.contains(id)) continue;
-    ui::ListBox::NewRow r;
-    r.cells = {SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)};
-    r.tag = id;
-    if (r.cells[0].compare(name, Qt::CaseInsensitive) == 0) select = static_cast<int>(rows.size());
-    rows.push_back(std::move(r));
+  if (!SearchResults) {
+    MergeFromList->DeleteAllRows();
+    return;
   }
-  MergeFromList->AppendRows(std::move(rows));
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
+  auto candidate = [&](qint64 id) { return id != MergeTo && !own.contains(id); };
+  // The search results' fill lists the same candidates beside its rows,
+  // under their stored names: a long list already held is kept, not listed
+  // again, its names made the results' own where they differ.
+  int select = -1, held = 0;
+  bool same = true;
+  std::vector<ui::ListBox::CellText> renamed;
+  std::vector<std::pair<int, QVariant>> stored;
+  for (int i = 0; i < SearchResults->RowCount() && same; ++i) {
+    const qint64 id = SearchResults->RowTag(i).toLongLong();
+    if (!candidate(id)) continue;
+    same = held < MergeFromList->RowCount() && MergeFromList->RowTag(held).toLongLong() == id;
+    const QString shown = SearchResults->Cell(i, 0);
+    if (same && MergeFromList->Cell(held, 0) != shown) {
+      renamed.push_back({held, 0, shown});
+      stored.emplace_back(held, SearchResults->CellTag(i, 0));
+    }
+    if (shown.compare(name, Qt::CaseInsensitive) == 0) select = held;
+    ++held;
+  }
+  if (same && held == MergeFromList->RowCount()) {
+    MergeFromList->SetCells(renamed);
+    for (const auto& [row, tag] : stored) MergeFromList->SetCellTag(row, 0, tag);
+  } else {
+    MergeFromList->DeleteAllRows();
+    select = -1;
+    std::vector<ui::ListBox::NewRow> rows;
+    for (int i = 0; i < SearchResults->RowCount(); ++i) {
+      if (!candidate(SearchResults->RowTag(i).toLongLong())) continue;
+      ui::ListBox::NewRow r;
+      r.cells = {SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)};
+      r.tag = SearchResults->RowTag(i);
+      // The name before privacy, as the results keep it, for a redraw.
+      if (const QVariant before = SearchResults->CellTag(i, 0); before.isValid()) r.cellTags.insert(0, before);
+      if (r.cells[0].compare(name, Qt::CaseInsensitive) == 0) select = static_cast<int>(rows.size());
+      rows.push_back(std::move(r));
+    }
+    MergeFromList->AppendRows(std::move(rows));
+  }
   MergeFromList->SetListIndex(select);
 }
 
@@ -386,8 +429,9 @@ bool MergeContainer::MergeFromList_CellBackgroundPaint(ui::CellGraphics& g, int 
 bool MergeContainer::MergeFromList_CellTextPaint(ui::CellGraphics& g, int row, int) {
   if (!MergeFromList->IsRow(row)) return false;
   g.ForeColor = SourceMethods::ColorMe(MergeFromList->Cell(row, 1).toDouble());
-  const int sel = MergeFromList->ListIndex();
-  if (MergeFromList->IsRow(sel)) g.Bold = row == sel;
+  // The one chosen row in bold; asked of the row, as ListIndex walks the
+  // whole list for every cell painted.
+  g.Bold = MergeFromList->Selected(row);
   return false;
 }
 

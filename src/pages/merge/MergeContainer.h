@@ -80,10 +80,13 @@ class MergeContainer : public PageContainer {
   QString FormatMatchString(qint64 relativeId);
   QString GetRelativeNote(qint64 relativeId);
   QString GetRelativeValue(qint64 relativeId, const QString& fieldName);
-  // The candidates again from the search results: every row that is not a
-  // profile's own relative nor MergeTo; the last row named name (letter
-  // case ignored) selected.
+  // The candidates from the search results: every row that is not a
+  // profile's own relative nor MergeTo, in the results' order; the last row
+  // named name (letter case ignored) selected.
   void LoadFromListBox(const QString& name);
+  // The merge tab opened on the relative: the kept record loaded and the
+  // candidates listed, those already listed kept.
+  void LoadTab(qint64 relativeId);
   void LoadFromRelative(qint64 relativeId);
   // Resets the panel and loads the kept relative; text and row are unused.
   virtual void LoadToRelative(qint64 relativeId, const QString& text, qint64 row);
@@ -107,6 +110,10 @@ class MergeContainer : public PageContainer {
   RowSetPtr ToRelative;
 
  private:
+  // ResetMergeForm but for the candidates.
+  void ResetRecords();
+  // Reads the kept relative and fills the grid with its values.
+  void LoadKept(qint64 relativeId);
   // Column 3 from the kept record, in normal weight, and the box clear.
   void RestoreKeptValue(int row);
   // The lists after a committed merge: the from relative gone, the kept one

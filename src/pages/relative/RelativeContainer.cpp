@@ -596,8 +596,7 @@ void RelativeContainer::LoadTabData() {
       break;
     case 4:
       SetPageName(QStringLiteral("Merge Relatives"));
-      MergeRelatives->LoadToRelative(RelativeId, QString(), -1);
-      MergeRelatives->LoadFromListBox(QString());
+      MergeRelatives->LoadTab(RelativeId);
       break;
     case 5:
       SetPageName(QStringLiteral("ICW Analysis"));

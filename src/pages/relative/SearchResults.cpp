@@ -87,6 +87,7 @@ void SearchResults::LoadSearchResults() {
   const auto profile = PageContainer::Current();
   searchProfile_ = profile ? profile->Id : -1;
   listed_ = 0;
+  ownRead_ = false;
   // The end step's sort gets a turn of its own.
   parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); },
                ui::PartFill::EndTurn::OwnTurn);
@@ -116,7 +117,7 @@ bool SearchResults::SearchPart(size_t relatives) {
     std::vector<ui::ListBox::NewRow> rows, candidates;
     for (const Data::ResultRow& r : found) {
       rows.push_back(ResultListRow(r, false));
-      if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
+      if (IsCandidate(r.relativeId)) candidates.push_back(CandidateRow(r, rows.back()));
     }
     page_.RelativeList->AppendRows(std::move(rows));
     page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
@@ -167,11 +168,14 @@ void SearchResults::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
 
 void SearchResults::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
 
-void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
+void SearchResults::AddRelativeListRows(std::vector<Data::ResultRow> found, bool clean) {
   StopFill();
+  // A list listed anew reads the profiles' own relatives again.
+  if (page_.RelativeList->RowCount() == 0) ownRead_ = false;
   // A long list goes in a part at a time, as the relative list's own load
-  // does: the first part at once.
-  auto given = std::make_shared<const std::vector<Data::ResultRow>>(found);
+  // does: the first part at once. Each part takes its rows out of the given
+  // ones, so that what they held is freed a part at a time, not at the end.
+  auto given = std::make_shared<std::vector<Data::ResultRow>>(std::move(found));
   auto at = std::make_shared<size_t>(0);
   auto listed = std::make_shared<int>(page_.RelativeList->RowCount());
   parts_.Start([this, given, at, listed, clean](size_t n) {
@@ -181,10 +185,10 @@ void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& foun
     std::vector<ui::ListBox::NewRow> rows, candidates;
     rows.reserve(end - *at);
     for (size_t i = *at; i < end; ++i) {
-      const Data::ResultRow& r = (*given)[i];
+      const Data::ResultRow r = std::move((*given)[i]);
       rows.push_back(ResultListRow(r, clean));
       // The merge candidate comes from the same row.
-      if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
+      if (IsCandidate(r.relativeId)) candidates.push_back(CandidateRow(r, rows.back()));
     }
     page_.RelativeList->AppendRows(std::move(rows));
     if (!candidates.empty()) page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
@@ -192,6 +196,22 @@ void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& foun
     *listed = page_.RelativeList->RowCount();
     return end < given->size();
   });
+}
+
+ui::ListBox::NewRow SearchResults::CandidateRow(const Data::ResultRow& r, const ui::ListBox::NewRow& listed) const {
+  if (page_.RelativeTabs->currentIndex() != 4) return MergeCandidateRow(r);
+  // The merge tab is open: the rest as it lists them, from the results' rows.
+  ui::ListBox::NewRow n;
+  n.cells = {listed.cells[0], listed.cells[1]};
+  n.tag = listed.tag;
+  n.cellTags = listed.cellTags;
+  return n;
+}
+
+bool SearchResults::IsCandidate(qint64 id) {
+  if (!ownRead_) ownRelatives_ = ProfileMethods::ProfileRelativeIds();
+  ownRead_ = true;
+  return id != page_.RelativeId && !ownRelatives_.contains(id);
 }
 
 void SearchResults::ScrollRelatives() {

@@ -3,11 +3,13 @@
 // right-click search or a comparison left on the page (its RelativeList),
 // with the merge panel's candidates taken from the same rows.
 
+#include <QSet>
 #include <memory>
 #include <vector>
 
 #include "core/Database.h"
 #include "model/RelativePageData.h"
+#include "ui/ListBox.h"
 #include "ui/PartFill.h"
 
 class QAction;
@@ -45,7 +47,7 @@ class SearchResults {
   void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
   // The same for many rows, a part at a time (the first at once), one
   // insertion into each list a part.
-  void AddRelativeListRows(const std::vector<RelativePageData::ResultRow>& rows, bool clean);
+  void AddRelativeListRows(std::vector<RelativePageData::ResultRow> rows, bool clean);
   void ScrollRelatives();
   void UpdateRelativeList();
   // Right-click searches fill the search results through this.
@@ -68,6 +70,12 @@ class SearchResults {
   };
 
   bool SearchPart(size_t relatives);
+  // A merge candidate by the merge panel's own rule (neither the relative
+  // shown nor a profile's own), so that its tab keeps the candidates listed.
+  bool IsCandidate(qint64 id);
+  // The candidate of a result row, named as the merge panel names it: by the
+  // stored name, or, with its tab open, as the results show it.
+  ui::ListBox::NewRow CandidateRow(const RelativePageData::ResultRow& r, const ui::ListBox::NewRow& listed) const;
   // Marks the relatives' duplicate names reviewed and takes their rows from
   // the list, once the connection and a commit beside the window are back.
   void MarkDuplicatesReviewed(const std::vector<qint64>& ids);
@@ -82,4 +90,7 @@ class SearchResults {
   bool searchAll_ = false, widthsSet_ = false;
   qint64 searchProfile_ = -1;
   int listed_ = 0;
+  // The profiles' own relatives, read once a fill.
+  QSet<qint64> ownRelatives_;
+  bool ownRead_ = false;
 };

@@ -517,8 +517,9 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
           page->RelativeList->DeleteAllRows();
           ShowRelativeRecord(QString());
           // The merge page shows once every candidate is listed, the rest
-          // listed meanwhile a part at a time, the window turning.
-          page->Results().AddRelativeListRows(*found, true);
+          // listed meanwhile a part at a time, the window turning. The rows
+          // move: a copy of them all would be freed in one turn.
+          page->Results().AddRelativeListRows(std::move(*found), true);
           if (page->RelativeList->WhenWhole) page->RelativeList->WhenWhole(QStringLiteral("merge"), showMergeTab);
           else showMergeTab();
           return MenuResult::Done;
