@@ -126,6 +126,8 @@ bool AssociatedGroupReader::Part(size_t work) {
   State& s = *s_;
   Database* db = Db();
   size_t done = 0;
+  QElapsedTimer spent;
+  spent.start();
   while (done < work && !Done()) {
     if (s.stage == State::Stage::Links && !s.links.IsValid()) {
       // The plan is chosen when the statement is made, so the wait comes
@@ -167,7 +169,10 @@ bool AssociatedGroupReader::Part(size_t work) {
       SortNames(s.families);
       continue;
     }
-    while (s.read < s.holders.size() && done < work && !Overdue()) {
+    // A statement starts only while one more of its time fits in the
+    // part: a part is then about kPartLimitNanos, not that and a statement.
+    while (s.read < s.holders.size() && done < work &&
+           spent.nsecsElapsed() + ChunkSizer::kTargetNanos <= kPartLimitNanos) {
       const size_t to = std::min(s.holders.size(), s.read + std::min(s.perStatement.Size(), work - done));
       QElapsedTimer took;
       took.start();
