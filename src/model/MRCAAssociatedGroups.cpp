@@ -102,6 +102,10 @@ struct AssociatedGroupReader::State {
   QSet<qint64> seen;
   size_t read = 0;
   QSet<QString> recorded;  // every group name their ahnentafels record
+  // The holders a statement reads, sized by the time the last took: their
+  // trees differ in size (most have none), and where the pages are not in
+  // memory each tree costs reads of the disk.
+  ChunkSizer perStatement{ChunkSizer::kFirst, 1, IdChunks::kIdsPerStatement};
 };
 
 AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& current) : s_(std::make_unique<State>()) {
@@ -122,6 +126,8 @@ bool AssociatedGroupReader::Part(size_t work) {
   State& s = *s_;
   Database* db = Db();
   size_t done = 0;
+  QElapsedTimer spent;
+  spent.start();
   while (done < work && !Done()) {
     if (s.stage == State::Stage::Links && !s.links.IsValid()) {
       // The plan is chosen when the statement is made, so the wait comes
@@ -141,7 +147,7 @@ bool AssociatedGroupReader::Part(size_t work) {
     }
     if (s.stage == State::Stage::Links) {
       bool more = false;
-      while (done < work && (more = s.links.Next())) {
+      while (done < work && !Overdue() && (more = s.links.Next())) {
         ++done;
         s.anyLink = true;
         const qint64 id = s.links.Int(0);
@@ -152,7 +158,7 @@ bool AssociatedGroupReader::Part(size_t work) {
           s.holders.push_back(id);
         }
       }
-      if (more) continue;
+      if (more) break;
       if (s.links.Failed()) {
         FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
         Fail();
@@ -163,21 +169,24 @@ bool AssociatedGroupReader::Part(size_t work) {
       SortNames(s.families);
       continue;
     }
-    const size_t to =
-        std::min(s.holders.size(), s.read + std::min(IdChunks::kIdsPerStatement, std::max<size_t>(work - done, 1)));
-    if (s.read < to) {
+    // A statement starts only while one more of its time fits in the
+    // part: a part is then about kPartLimitNanos, not that and a statement.
+    while (s.read < s.holders.size() && done < work &&
+           spent.nsecsElapsed() + ChunkSizer::kTargetNanos <= kPartLimitNanos) {
+      const size_t to = std::min(s.holders.size(), s.read + std::min(s.perStatement.Size(), work - done));
+      QElapsedTimer took;
+      took.start();
       const qint64* from = s.holders.data() + s.read;
       if (!IdChunks::ForEach(
               *db, from, s.holders.data() + to,
               QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE RelativeId IN (%1)"), {},
               [&](Statement& st) { s.recorded.insert(st.Text(0)); }, to - s.read))
         FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
+      s.perStatement.Took(to - s.read, took.nsecsElapsed());
       done += to - s.read;
       s.read = to;
     }
     if (s.read == s.holders.size()) s.stage = State::Stage::Done;
-    // One query a part: the holders' trees differ in size (most have
-    // none), so the time of each, not their count, sizes the next.
     break;
   }
   return !Done();

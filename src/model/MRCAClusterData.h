@@ -103,7 +103,8 @@ std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared
 // AssociatedGroupClusters a part at a time (a PartReader of links or
 // relatives), with the same rows: each part reads the next links of
 // status-5 relatives or, once all are read, the group names of the next
-// relatives' ahnentafels, the trees of one chunk of relatives at most.
+// relatives' ahnentafels, in statements sized by the time the last took;
+// a part ends once it has run past kPartLimitNanos.
 class AssociatedGroupReader : public PartReader {
  public:
   explicit AssociatedGroupReader(const std::shared_ptr<Profile>& profile);

@@ -461,17 +461,16 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
     ASSERT_TRUE(reader.Rows()) << part;
     EXPECT_EQ(Names(*reader.Rows()), Names(*whole)) << part;
   }
-  // However much a part may do, it reads the trees of one chunk of holders
-  // at most: their sizes differ too much for a count to bound its time.
+  // More holders than one statement reads: a part that may do anything
+  // reads their trees in several, each sized by the time the last took.
   {
     Transaction t(*Db());
     for (int i = 0; i < 520; ++i) Link(Relative(QString("More %1").arg(i), 5), "M", "mom-line");
     ASSERT_TRUE(t.Commit());
   }
   M::AssociatedGroupReader big(App().Main().CurrentProfile());
-  int calls = 1;
-  while (big.Next(std::numeric_limits<size_t>::max())) ++calls;
-  EXPECT_EQ(calls, 2);
+  while (big.Next(std::numeric_limits<size_t>::max())) {
+  }
   ASSERT_TRUE(big.Rows());
   EXPECT_EQ(Names(*big.Rows()), Names(*whole));
   // A project closed between parts ends the read with no rows.
