@@ -132,14 +132,7 @@ TEST_F(AhnentafelPanelTest, AViewChosenDuringALoanListsOnceItIsBack) {
   ShowAncestorsPage();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
   messages->shown.clear();
-  {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    Ancestors()->btnPaternal->click();
-    loan.Release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-  }
+  WhileLent([&] { Ancestors()->btnPaternal->click(); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return Column(*List(), 0) == "1,2,4,5"; }));
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }

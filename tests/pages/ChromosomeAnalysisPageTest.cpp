@@ -263,14 +263,7 @@ TEST_F(ChromosomeAnalysisPageTest, ASideOpenedDuringALoanIsFilledOnceItIsBack) {
   Show();
   ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
   messages->shown.clear();
-  {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    List().SetRowExpanded(SideRow("P"), true);
-    loan.Release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-  }
+  WhileLent([&] { List().SetRowExpanded(SideRow("P"), true); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Children(SideRow("P")).isEmpty(); }));
   EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-40.0", "--- Gap --- 40.0-250.0"}));
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();

@@ -391,26 +391,18 @@ TEST_F(ConfirmationPageTest, TheListsAskedForDuringALoanAreReadOnceItIsBack) {
   ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
   const QStringList bySegment = Column(page->RelativeListBox, 0);
   messages->shown.clear();
-  auto duringALoan = [&](const std::function<void()>& act) {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    act();
-    loan.Release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-  };
-  duringALoan([&] { page->btnFamilyGroup->setChecked(true); });
+  WhileLent([&] { page->btnFamilyGroup->setChecked(true); });
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return Column(page->RelativeListBox, 0) == QStringList({"F First", "G Second"});
   }));
-  duringALoan([&] {
+  WhileLent([&] {
     page->RelativeListBox->SetSelected(0, true);
     page->RelativeListBox->SetSelected(1, true);
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return page->SegmentListBox->RowCount() == 3; }));
-  duringALoan([&] { page->MRCAOnly->setChecked(true); });
+  WhileLent([&] { page->MRCAOnly->setChecked(true); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return Column(page->SegmentListBox, 0) == QStringList({"F First", "G Second"}); }));
-  duringALoan([&] { page->btnDNASegment->setChecked(true); });
+  WhileLent([&] { page->btnDNASegment->setChecked(true); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return Column(page->RelativeListBox, 0) == bySegment; }));
   EXPECT_FALSE(bySegment.isEmpty());
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();

@@ -160,14 +160,7 @@ TEST_F(NotesPanelTest, APageChosenDuringALoanIsShownOnceItIsBack) {
   ASSERT_EQ(notes->MyNotes->toPlainText(), "third");
   messages->shown.clear();
   Type(" more");
-  {
-    LoanBeside loan;
-    loan.Lend();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-    notes->PageBox_CellClick(0, 0);
-    loan.Release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-  }
+  WhileLent([&] { notes->PageBox_CellClick(0, 0); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return notes->MyNotes->toPlainText() == "first"; }));
   EXPECT_EQ(notes->BoldPage(), 0);
   EXPECT_EQ(Text("Select count(*) from RelativeNotes where ResearchNotes = 'third more'"), "1");

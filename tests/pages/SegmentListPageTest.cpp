@@ -688,14 +688,7 @@ TEST_F(SegmentListPageTest, TheStripChosenDuringALoanIsDrawnOnceItIsBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      LoanBeside loan;
-      loan.Lend();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-      c.act();
-      loan.Release();
-      ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-    }
+    WhileLent([&] { c.act(); });
     // The chromosome's block and the painted one.
     EXPECT_TRUE(QTest::qWaitFor([&] { return strip->Chr == 2 && strip->MaternalSegments.size() == 2u; }));
     page->FinishList();

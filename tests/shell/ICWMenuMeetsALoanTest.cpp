@@ -131,14 +131,7 @@ TEST_F(ICWMenuMeetsALoanTest, ListedAgainDuringALoanListsOnceTheConnectionIsBack
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      LoanBeside loan;
-      loan.Lend();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-      c.act();
-      loan.Release();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent(); }));
-    }
+    WhileLent([&] { c.act(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->RowCount() == 2; }));
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   }

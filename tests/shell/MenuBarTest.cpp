@@ -325,14 +325,7 @@ TEST_F(ProjectShellTest, ThePreferencesPanelsChosenDuringALoanReadTheirListsAfte
     options->ManageSources()->SourceListBox()->DeleteAllRows();
     options->Settings()->SettingsList()->DeleteAllRows();
     options->DataTemplates()->TemplateList()->DeleteAllRows();
-    {
-      LoanBeside loan;
-      loan.Lend();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
-      EXPECT_TRUE(frame->Registry().Dispatch(item, 0));
-      loan.Release();
-      ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
-    }
+    WhileLent([&] { EXPECT_TRUE(frame->Registry().Dispatch(item, 0)); });
     const int tab = options->OptionTabs()->currentIndex();
     EXPECT_EQ(tab, item == QLatin1String("EditImportTemplates") ? 1 : 0);
     // Each panel's own lists, read again.
