@@ -235,6 +235,29 @@ TEST_F(AddRelativeWindowTest, OpensOnTheRelativeShownOnTheRelativePage) {
             true);
 }
 
+// The profile or the source chosen while a statement beside the window
+// holds the connection: the relative is read once it is back, without a word
+// of the loan.
+TEST_F(AddRelativeWindowTest, APopUpChosenDuringALoanReadsTheRelativeOnceItIsBack) {
+  ShownRelative(true);
+  Open([&](NewRelativeAdd* w) {
+    ASSERT_EQ(w->RelativeKey->text(), "CD-9");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+    const int profileRow = w->ProfileList->currentIndex();
+    const int sourceRow = w->SourceList->currentIndex();
+    messages->shown.clear();
+    // Another profile, then the relative's own again.
+    WhileLent([&] { w->ProfileList->setCurrentIndex(0); });
+    WhileLent([&] { w->ProfileList->setCurrentIndex(profileRow); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pId == profileId && !w->btnSave->isEnabled(); }));
+    // Another source: the relative's key is read and its source chosen again.
+    WhileLent([&] { w->SourceList->setCurrentIndex(sourceRow == 1 ? 2 : 1); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->RelativeKey->text() == "CD-9"; }));
+    EXPECT_EQ(w->SourceList->currentIndex(), sourceRow);
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  });
+}
+
 TEST_F(AddRelativeWindowTest, AShownRelativeNotInTheProfilesListCanBeAdded) {
   const qint64 r = ShownRelative(false);
   Open([&](NewRelativeAdd* w) {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -121,6 +123,18 @@ TEST_F(AhnentafelPanelTest, ViewButtonsAndNameSearchNarrowTheList) {
   Ancestors()->btnBoth->click();
   EXPECT_EQ(Column(*List(), 0), "1,2,3,4,5,6,7");
   EXPECT_EQ(Stored(own, 1, "Sex"), "");
+}
+
+// A view chosen while a statement beside the window holds the connection
+// lists once it is back, without a word of the loan.
+TEST_F(AhnentafelPanelTest, AViewChosenDuringALoanListsOnceItIsBack) {
+  for (qint64 s = 1; s <= 7; ++s) Entry(own, s, QString("Person %1").arg(s));
+  ShowAncestorsPage();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+  messages->shown.clear();
+  WhileLent([&] { Ancestors()->btnPaternal->click(); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Column(*List(), 0) == "1,2,4,5"; }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(AhnentafelPanelTest, ClicksAndTabRunTheEditableCells) {

@@ -25,6 +25,7 @@
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
@@ -252,6 +253,19 @@ TEST_F(ChromosomeAnalysisPageTest, ASideOpenedTwiceDuringTheCheckIsFilledOnceWhe
   QApplication::processEvents();
   EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-45.0", "--- Gap --- 45.0-250.0"}));
   EXPECT_EQ(List().RowCount(), 5);
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+// A side opened while a statement beside the window holds the connection is
+// filled once it is back, without a word of the loan.
+TEST_F(ChromosomeAnalysisPageTest, ASideOpenedDuringALoanIsFilledOnceItIsBack) {
+  Painted("P", 1, 30, 40, "Jones");
+  Show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  messages->shown.clear();
+  WhileLent([&] { List().SetRowExpanded(SideRow("P"), true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Children(SideRow("P")).isEmpty(); }));
+  EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-40.0", "--- Gap --- 40.0-250.0"}));
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 

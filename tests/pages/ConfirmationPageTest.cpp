@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 
 #include "HeldRoutine.h"
 #include "TestSupport.h"
@@ -381,6 +382,30 @@ TEST_F(ConfirmationPageTest, FamilyGroupModeAndSharedMatches) {
   EXPECT_FALSE(page->MRCAOnly->isVisible());
   EXPECT_EQ(page->SegmentListBox->RowCount(), 0);
   EXPECT_EQ(page->SegTitle->text(), "DNA Segments Shared with Associated Groups");
+}
+
+// The same steps while a statement beside the window holds the connection:
+// each list is read once it is back, without a word of the loan.
+TEST_F(ConfirmationPageTest, TheListsAskedForDuringALoanAreReadOnceItIsBack) {
+  OpenFromAncestors("Smith-Jones");
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  const QStringList bySegment = Column(page->RelativeListBox, 0);
+  messages->shown.clear();
+  WhileLent([&] { page->btnFamilyGroup->setChecked(true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return Column(page->RelativeListBox, 0) == QStringList({"F First", "G Second"});
+  }));
+  WhileLent([&] {
+    page->RelativeListBox->SetSelected(0, true);
+    page->RelativeListBox->SetSelected(1, true);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->SegmentListBox->RowCount() == 3; }));
+  WhileLent([&] { page->MRCAOnly->setChecked(true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Column(page->SegmentListBox, 0) == QStringList({"F First", "G Second"}); }));
+  WhileLent([&] { page->btnDNASegment->setChecked(true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Column(page->RelativeListBox, 0) == bySegment; }));
+  EXPECT_FALSE(bySegment.isEmpty());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "core/ProjectDatabase.h"
@@ -15,6 +16,7 @@
 #include "pages/notes/NotesContainer.h"
 #include "pages/notes/NotesReplace.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -146,6 +148,23 @@ TEST_F(NotesPanelTest, PagesAreShownNewestFirstAndTheStripMovesTheBoldMark) {
   notes->PageBox_CellClick(0, 2);
   EXPECT_EQ(notes->MyNotes->toPlainText(), "third more");
   EXPECT_EQ(notes->BoldPage(), 1);
+}
+
+// Another page chosen while a statement beside the window holds the
+// connection: the typed text is stored and the page shown once it is back,
+// without a word of the loan.
+TEST_F(NotesPanelTest, APageChosenDuringALoanIsShownOnceItIsBack) {
+  const qint64 id = ThreePages();
+  page->LoadRelativeRecord(id, -1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+  ASSERT_EQ(notes->MyNotes->toPlainText(), "third");
+  messages->shown.clear();
+  Type(" more");
+  WhileLent([&] { notes->PageBox_CellClick(0, 0); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notes->MyNotes->toPlainText() == "first"; }));
+  EXPECT_EQ(notes->BoldPage(), 0);
+  EXPECT_EQ(Text("Select count(*) from RelativeNotes where ResearchNotes = 'third more'"), "1");
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 TEST_F(NotesPanelTest, DeletingPagesAndRemovingBlanks) {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <utility>
 
 #include "MRCAShellFixture.h"
 #include "TestSupport.h"
@@ -138,6 +140,35 @@ TEST_F(PanelEditsMeetALoanTest, AConfirmationsNewGroupNameIsStoredOnceTheConnect
 
 // A double click on a listed relative opens it on the relative page: its
 // reads wait for the connection.
+// A segment row and then an ancestor chosen while a statement beside the
+// window holds the connection: the MRCA box offers the row's ancestors, and
+// then shows the ancestor's group, once it is back, without a word of the loan.
+TEST_F(PanelEditsMeetALoanTest, ARowAndAnAncestorChosenDuringALoanAreShownOnceItIsBack) {
+  for (const auto& [seq, surname] : {std::pair{2, "Smith"}, std::pair{3, "Brown"}})
+    Add("Ahnentafels", DatabaseRow()
+                           .Set("RelativeId", own)
+                           .Set("Seq", seq)
+                           .Set("Surname", surname)
+                           .Set("StdSurname", surname)
+                           .Set("Name", QString("A %1").arg(surname))
+                           .Set("BirthYear", 1850)
+                           .Set("GroupName", surname));
+  const qint64 maternal = Seg(open, 60, 80, 12, "M");
+  ShowPanel(profile);
+  page->LoadRelativeRecord(open, selected);
+  QApplication::processEvents();
+  ui::ListBox* list = panel->MatchList;
+  const int row = RowOf(list, maternal);
+  ASSERT_GE(row, 0);
+  Settle();
+  WhileLent([&] { list->SetListIndex(row); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->SegmentMRCA->count() == 2; }));
+  EXPECT_TRUE(panel->SegmentMRCA->itemText(1).contains("Brown")) << panel->SegmentMRCA->itemText(1).toStdString();
+  WhileLent([&] { panel->SegmentMRCA->setCurrentIndex(1); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->TheGroup->text() == "Brown"; }));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(PanelEditsMeetALoanTest, ADoubleClickedRelativeOpensOnceTheConnectionIsBack) {
   ShowPanel(profile);
   page->LoadRelativeRecord(open, selected);

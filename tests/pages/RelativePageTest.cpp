@@ -2,11 +2,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
+#include <QTest>
 #include <QUrlQuery>
+#include <functional>
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
@@ -592,6 +595,58 @@ TEST_F(RelativePageTest, ListMenuRemovesAndMarksExactlyTheSelectedRows) {
   EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[0]}), RelativePageData::TodaySql());
   EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[1]}), RelativePageData::TodaySql());
   EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[3]}), "");
+}
+
+// The results' menu and a heading clicked while a long search still fills
+// the list act on the whole list, sorted, not on the rows listed so far.
+TEST_F(RelativePageTest, TheResultsMenuAndASortDuringTheFillMeetTheWholeList) {
+  std::vector<qint64> ids;
+  QStringList sorted, descending;
+  // Listed in id order, which is the names' descending order.
+  for (int i = 0; i < 450; ++i) {
+    descending << QStringLiteral("R%1").arg(449 - i, 3, 10, QLatin1Char('0'));
+    ids.push_back(Linked(descending.back()));
+    sorted.prepend(descending.back());
+  }
+  ui::ListBox* list = page->RelativeList;
+  auto shown = [&] {
+    QStringList cells;
+    for (int r = 0; r < list->RowCount(); ++r) cells << list->Cell(r, 0);
+    return cells;
+  };
+  const QString e = RelativePageData::LineEnd();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::function<void()> check;
+  } cases[] = {
+      {"copy", [&] { EXPECT_TRUE(Choose(list, "Copy Relative Names to Clipboard")); },
+       [&] { EXPECT_EQ(QApplication::clipboard()->text(), sorted.join(e) + e); }},
+      {"remove",
+       [&] {
+         list->SetListIndex(0);  // R449, the last once sorted
+         EXPECT_TRUE(Choose(list, "Remove Selected from List"));
+       },
+       [&] { EXPECT_EQ(shown(), sorted.mid(0, 449)); }},
+      {"heading",
+       [&] {
+         // The name's heading, twice: descending.
+         for (int click = 0; click < 2; ++click) Q_EMIT list->header()->sectionClicked(0);
+       },
+       [&] { EXPECT_EQ(shown(), descending); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->SetSortedColumn(-1);
+    frame->SetSearchIds(ids);
+    page->Results().LoadSearchResults();
+    ASSERT_TRUE(page->Results().Filling());
+    ASSERT_LT(list->RowCount(), 450);
+    c.act();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Results().Filling(); }));
+    QApplication::processEvents();
+    c.check();
+  }
 }
 
 TEST_F(RelativePageTest, DeletionUsesTheCascadesResult) {

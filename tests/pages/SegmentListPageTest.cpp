@@ -9,7 +9,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -27,6 +30,7 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentlist/SegmentMapContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
@@ -654,6 +658,43 @@ TEST_F(SegmentListPageTest, RowsListedDuringTheMapCheckAreReadAgainWhenItUnconfi
   }
   EXPECT_FALSE(page->Listing());
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+// Another chromosome, or another generation, chosen while a statement beside
+// the window holds the connection: the strip is drawn once it is back, with
+// the list, without a word of the loan.
+TEST_F(SegmentListPageTest, TheStripChosenDuringALoanIsDrawnOnceItIsBack) {
+  Seg("Ann", 2, 10, 40, "P");
+  Painted("M", 2, 5.0, 20.0, "Brown-Black");
+  ShowPage(Page::SegmentList);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  SegmentMapContainer* strip = page->ChrMap;
+  ASSERT_EQ(strip->Chr, 1);
+  messages->shown.clear();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"chromosome", [&] { page->btnChr->setCurrentIndex(1); }},
+      {"generation",
+       [&] {
+         // From one generation back to the map's own.
+         {
+           const QSignalBlocker quiet(page->ShowGen);
+           page->ShowGen->setCurrentIndex(3);
+         }
+         page->ShowGen->setCurrentIndex(0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WhileLent([&] { c.act(); });
+    // The chromosome's block and the painted one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->Chr == 2 && strip->MaternalSegments.size() == 2u; }));
+    page->FinishList();
+    EXPECT_EQ(Names(), QStringList({"Ann"}));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
 }
 
 TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {

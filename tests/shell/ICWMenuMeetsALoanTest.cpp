@@ -6,9 +6,12 @@
 // transaction; during a short commit beside the window it waits for the
 // commit's hold and is then asked and marked.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "HeldRoutine.h"
 #include "LoanBeside.h"
@@ -103,6 +106,35 @@ TEST_F(ICWMenuMeetsALoanTest, AskedAndMarkedOnceALentConnectionIsBack) {
   }
   ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(messages->shown[0].title, "Mark Profile Group");
+}
+
+// The panel listed again while a statement beside the window holds the
+// connection (its key, a source chosen, a box ticked) lists once it is back,
+// without a word of the loan.
+TEST_F(ICWMenuMeetsALoanTest, ListedAgainDuringALoanListsOnceTheConnectionIsBack) {
+  ICWContainer* panel = page->ICWAnalysis;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"ICW Analysis key", [&] { EXPECT_TRUE(frame->Registry().Dispatch("RelativeICWAnalysis", 0)); }},
+      {"source",
+       [&] {
+         // From another source back to "Select Source": every relative.
+         {
+           const QSignalBlocker quiet(panel->SourceList);
+           panel->SourceList->setCurrentIndex(1);
+         }
+         panel->SourceList->setCurrentIndex(0);
+       }},
+      {"box", [&] { panel->btnDupName->setChecked(!panel->btnDupName->isChecked()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WhileLent([&] { c.act(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->RowCount() == 2; }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
 }
 
 TEST_F(ICWMenuMeetsALoanTest, RefusedBeforeItsQuestionDuringARoutine) {

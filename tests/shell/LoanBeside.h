@@ -2,9 +2,13 @@
 // The project connection lent to a statement beside the window for as long
 // as a test wants it.
 
+#include <gtest/gtest.h>
+
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -56,6 +60,18 @@ class LoanBeside {
   std::condition_variable released_;
   bool go_ = false;
 };
+
+// act done while the connection is lent to a statement beside the window;
+// returns once the loan has ended. What act asks for may still wait for the
+// event loop's next looks.
+inline void WhileLent(const std::function<void()>& act) {
+  LoanBeside loan;
+  loan.Lend();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+  act();
+  loan.Release();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+}
 
 // A short commit beside the window, as a merge's or the segment map's: the
 // project held and its connection lent. Its hold outlives the loan until

@@ -16,7 +16,10 @@
 #include "core/TaskState.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/SettingsControl.h"
+#include "pages/preferences/SourceControl.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/templates/DataTemplateSetup.h"
 
 namespace {
 
@@ -294,6 +297,44 @@ TEST_F(ProjectShellTest, LoadGedcomDuringACommitBesideTheWindowOpensAfterIt) {
   }
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   SetTestProfile(nullptr);
+}
+
+// The Preferences page's two panels chosen from the menu while a statement
+// beside the window holds the connection: each panel's lists are read once
+// it is back, in full and without a word.
+TEST_F(ProjectShellTest, ThePreferencesPanelsChosenDuringALoanReadTheirListsAfterIt) {
+  MessageRecorder messages;
+  App().AppLoaded = true;
+  window->show();
+  OptionsContainer* options = frame->OptionsPage();
+  auto rows = [&] {
+    return std::vector<int>{options->ManageSources()->SourceListBox()->RowCount(),
+                            options->Settings()->SettingsList()->RowCount(),
+                            options->DataTemplates()->TemplateList()->RowCount()};
+  };
+  frame->SelectPage(Page::Preferences);
+  ASSERT_TRUE(frame->Registry().Dispatch("EditImportTemplates", 0));
+  ASSERT_TRUE(frame->Registry().Dispatch("EditPreferencesMenu", 0));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Db()->IsLent(); }));
+  QApplication::processEvents();
+  const std::vector<int> whole = rows();
+  for (int n : whole) ASSERT_GT(n, 0);
+  for (const char* item : {"EditImportTemplates", "EditPreferencesMenu"}) {
+    SCOPED_TRACE(item);
+    // Emptied, so that only a read after the loan fills them again.
+    options->ManageSources()->SourceListBox()->DeleteAllRows();
+    options->Settings()->SettingsList()->DeleteAllRows();
+    options->DataTemplates()->TemplateList()->DeleteAllRows();
+    WhileLent([&] { EXPECT_TRUE(frame->Registry().Dispatch(item, 0)); });
+    const int tab = options->OptionTabs()->currentIndex();
+    EXPECT_EQ(tab, item == QLatin1String("EditImportTemplates") ? 1 : 0);
+    // Each panel's own lists, read again.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const std::vector<int> now = rows();
+      return tab == 1 ? now[2] == whole[2] : now[0] == whole[0] && now[1] == whole[1];
+    }));
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
 }
 
 TEST_F(ShellTest, ShortcutKeysSwitchPages) {

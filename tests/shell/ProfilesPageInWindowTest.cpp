@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "LoanBeside.h"
 #include "ShellFixture.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -91,6 +92,35 @@ TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative)
   EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&go));
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, page->RelativeId);
+}
+
+// A profile chosen in the list while a statement beside the window holds
+// the connection is shown once it is back, without a word of the loan.
+TEST_F(ProfilesPageInWindowTest, AProfileChosenDuringALoanIsShownOnceTheConnectionIsBack) {
+  MessageRecorder messages;
+  AddProfile("Ann Example");
+  const qint64 bob = AddProfile("Bob Example");
+  App().AppLoaded = true;
+  frame->LoadProfileNames();
+  page->OnPageChange();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking() && !Db()->IsLent(); }));
+  ui::ListBox* list = page->ProfileListbox();
+  int row = -1;
+  for (int r = 0; r < list->RowCount(); ++r)
+    if (list->RowTag(r).toLongLong() == bob) row = r;
+  ASSERT_GE(row, 0);
+  messages->shown.clear();
+  {
+    LoanBeside loan;
+    loan.Lend();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+    list->SetListIndex(row);
+    loan.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && page->ProfileId == bob; }));
+  }
+  EXPECT_EQ(page->RelativeId,
+            GetData("Select RelativeId from Profiles where Id = ?", {bob})->ColumnAt(0).IntegerValue());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 // The page deletes; the profile that follows a deleted current one, the

@@ -248,6 +248,63 @@ TEST_F(RelativeStatusMeetsALoanTest, ADeletionIsRefusedDuringARoutineAndWaitsFor
   EXPECT_EQ(messages->shown[1].message, "Bo Lee records deleted");
 }
 
+// A search result clicked while the form holds an edit: during a loan the
+// click waits for it, and the edit is stored before the other relative
+// opens; during a routine the edit stays in the form, the relative with it.
+TEST_F(RelativeStatusMeetsALoanTest, AResultClickedOverAnEditedFormLosesNoTypedText) {
+  const qint64 cy =
+      Add("Relatives",
+          DatabaseRow().Set("RelativeName", "Cy Ek").Set("DataSource", 1).Set("Status", 0).Set("ContactPhone", "777"));
+  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", App().Main().CurrentProfile()->Id).Set("RelativeId", cy));
+  ui::ListBox* results = page->RelativeList;
+  auto listBoth = [&] {
+    page->LoadRelativeRecord(relative, -1);
+    frame->SetSearchIds({relative, cy});
+    page->Results().LoadSearchResults();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Results().Filling(); }));
+    ASSERT_EQ(results->RowCount(), 2);
+    ASSERT_EQ(results->RowTag(1).toLongLong(), cy);
+    results->SetListIndex(-1);
+    page->Phone->setText("555");
+    ASSERT_TRUE(page->didDataChange);
+    messages->shown.clear();
+  };
+  {
+    SCOPED_TRACE("loan");
+    listBoth();
+    {
+      LoanBeside loan;
+      loan.Lend();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+      results->SetListIndex(1);
+      loan.Release();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Db()->IsLent() && page->RelativeId == cy; }));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Stored("ContactPhone"), "555");
+    EXPECT_EQ(page->Phone->text(), "777");
+    EXPECT_EQ(page->SourceList->RowCount(), 0);  // Cy's keys: none
+    EXPECT_EQ(messages->Texts(), QStringList{});
+  }
+  {
+    SCOPED_TRACE("routine");
+    ASSERT_TRUE(Db()->Execute("Update Relatives set ContactPhone = '' where Id = ?", {relative}));
+    listBoth();
+    bool fail = false;
+    MaintenanceRunner* runner = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+    ASSERT_TRUE(StartHeldRoutine(*runner, fail));
+    results->SetListIndex(1);
+    EXPECT_EQ(messages->Texts(), QStringList{kOtherWork});
+    EXPECT_EQ(page->RelativeId, relative);
+    EXPECT_EQ(page->Phone->text(), "555");
+    EXPECT_EQ(page->SourceList->RowCount(), 1);  // still Bo's key
+    fail = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !App().MaintenanceRunning() && !runner->isRunning(); }));
+    EXPECT_EQ(page->Phone->text(), "555");
+    EXPECT_TRUE(page->didDataChange);
+  }
+}
+
 // The program closed while a routine runs and the form holds an edit: the
 // routine stops first, and the edit is stored after it, outside its
 // transaction, before the program ends.

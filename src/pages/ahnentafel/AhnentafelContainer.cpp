@@ -282,7 +282,16 @@ void AhnentafelContainer::AhnentafelTabs_Change(int index) {
   main->SetPageTitle(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
 }
 
-void AhnentafelContainer::ViewButton_Action() { LoadListBox(); }
+void AhnentafelContainer::ViewButton_Action() {
+  // Listed once a statement beside the window has given the connection back,
+  // in the view chosen by then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { LoadListBox(); }, "AncestorView");
+    return;
+  }
+  LoadListBox();
+}
 
 void AhnentafelContainer::NameSearch_KeyUp(const QString& key) {
   if (key != QString(QChar(13))) return;

@@ -182,6 +182,14 @@ void SegmentAnalysisContainer::AddMatchListRow(int row, const Row& segment) { In
 
 void SegmentAnalysisContainer::MatchListBox_ExpandRow(int row) {
   if (!Ready() || !MatchListBox->IsRow(row)) return;
+  if (!mapPending_ && App().Project().IsLent()) {
+    // Opened while a statement beside the window holds the connection:
+    // filled once it is back.
+    opened_->Add(row);
+    AfterLoan(
+        this, [this] { opened_->Fill([this](int r) { FillBeneath(r); }); }, "OpenedRows");
+    return;
+  }
   if (!mapPending_) return FillBeneath(row);
   // Opened while the map is checked: filled once the check has ended.
   opened_->Add(row);

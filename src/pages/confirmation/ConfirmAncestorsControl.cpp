@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
@@ -176,6 +177,7 @@ void ConfirmAncestorsControl::ShowRelativeRecord(qint64 relativeId) {
 }
 
 void ConfirmAncestorsControl::MRCAOnly_Action() {
+  if (PutOffWhileLent("ConfirmMRCAOnly", &ConfirmAncestorsControl::MRCAOnly_Action)) return;
   SegmentListBox->DeleteAllRows();
   DisplayICWRelatives();
 }
@@ -186,7 +188,15 @@ void ConfirmAncestorsControl::AncestorName_KeyUp(const QString& key) {
 
 // ---- Lists
 
+bool ConfirmAncestorsControl::PutOffWhileLent(const char* key, void (ConfirmAncestorsControl::*again)()) {
+  if (!App().Project().IsLent()) return false;
+  AfterLoan(
+      this, [this, again] { (this->*again)(); }, key);
+  return true;
+}
+
 void ConfirmAncestorsControl::btnDNASegment_Action() {
+  if (PutOffWhileLent("ConfirmBySegment", &ConfirmAncestorsControl::btnDNASegment_Action)) return;
   MRCAOnly->setVisible(false);
   RelativeListBox->DeleteAllRows();
   // The other mode's rows would stand under the segment headings.
@@ -197,6 +207,7 @@ void ConfirmAncestorsControl::btnDNASegment_Action() {
 }
 
 void ConfirmAncestorsControl::btnFamilyGroup_Action() {
+  if (PutOffWhileLent("ConfirmByGroup", &ConfirmAncestorsControl::btnFamilyGroup_Action)) return;
   WaitCursor wait;
   RelativeListBox->DeleteAllRows();
   SegmentListBox->DeleteAllRows();
@@ -222,6 +233,8 @@ std::vector<qint64> ConfirmAncestorsControl::SelectedIds(ui::ListBox* list) cons
 }
 
 void ConfirmAncestorsControl::RelativeListBox_Change() {
+  // The rows chosen by the time the connection is back.
+  if (PutOffWhileLent("ConfirmRows", &ConfirmAncestorsControl::RelativeListBox_Change)) return;
   if (!RelativeListBox->IsRow(RelativeListBox->ListIndex())) return;
   SegmentListBox->DeleteAllRows();
   WaitCursor wait;

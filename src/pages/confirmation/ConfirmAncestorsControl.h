@@ -87,6 +87,10 @@ class ConfirmAncestorsControl : public PageContainer, public ui::NarrativeEditor
   QLabel* Msg = nullptr;
 
  private:
+  // A list read asked while a statement beside the window holds the
+  // connection: `again` runs once it is back, once however often asked
+  // under key. True when put off.
+  bool PutOffWhileLent(const char* key, void (ConfirmAncestorsControl::*again)());
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
   // The double click of both lists: the selected row's relative.
   void OpenRowRelative(ui::ListBox* list);

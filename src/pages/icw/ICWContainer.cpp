@@ -184,6 +184,13 @@ Filters ICWContainer::CurrentFilters() const {
 }
 
 void ICWContainer::LoadICWTable() {
+  // Listed once a statement beside the window has given the connection
+  // back; asked again meanwhile, it lists once.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { LoadICWTable(); }, "ICWTable");
+    return;
+  }
   App().Main().SetWaitCursor(true);
   // The first fill selects "Select Source", whose change handler loads.
   if (SourceList->count() == 0) SourceMethods::LoadSources(SourceList, false);

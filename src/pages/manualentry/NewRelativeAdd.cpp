@@ -12,6 +12,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -236,6 +237,13 @@ void NewRelativeAdd::Event_Open() {
 }
 
 void NewRelativeAdd::ProfileList_Change() {
+  // The relative's link is read once a statement beside the window has given
+  // the connection back, for the profile chosen by then.
+  if (rId != -1 && App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { ProfileList_Change(); }, "ManualProfile");
+    return;
+  }
   const qint64 tag = ProfileList->currentIndex() >= 0 ? ProfileList->currentData().toLongLong() : -1;
   if (tag == pId) return;
   pId = tag;
@@ -269,6 +277,11 @@ void NewRelativeAdd::GetRelative(qint64 profile) {
     RelativeKey->clear();
     RelativeKey->setEnabled(true);
     SetGrids(false);
+    return;
+  }
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this, profile] { GetRelative(profile); }, "ManualRelative");
     return;
   }
   const std::optional<ManualEntry::StoredKey> key = ManualEntry::FirstKey(rId);

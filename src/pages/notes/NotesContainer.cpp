@@ -273,6 +273,15 @@ bool NotesContainer::PageBox_CellClick(int row, int column) {
   const int page = cell.toInt(&ok);
   if (!ok) return true;
   SaveNotes();
+  // The page is read once a statement beside the window has given the
+  // connection back; what is typed meanwhile is saved before it shows.
+  if (App().Project().IsLent()) {
+    AfterLoan(this, [this, page] {
+      SaveNotes();
+      DisplayNote(page);
+    });
+    return true;
+  }
   DisplayNote(page);
   return true;
 }

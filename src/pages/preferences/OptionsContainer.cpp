@@ -2,6 +2,7 @@
 
 #include <QStackedWidget>
 
+#include "core/LoanWait.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/SettingsControl.h"
@@ -78,5 +79,8 @@ void OptionsContainer::OptionTabs_Change() {
   const qint64 panel = tabs_->currentIndex();
   if (panel == CurrentPage) return;
   CurrentPage = panel;
-  SetTabs(panel);
+  // The panel's lists are read once a statement beside the window has given
+  // the connection back.
+  AfterLoan(
+      this, [this] { SetTabs(CurrentPage); }, "OptionTabs");
 }

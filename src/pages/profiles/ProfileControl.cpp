@@ -9,6 +9,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -226,6 +227,13 @@ void ProfileControl::ClearForm() {
 }
 
 void ProfileControl::LoadProfile() {
+  // Read once a statement beside the window has given the connection back;
+  // the profile chosen by then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { LoadProfile(); }, "LoadProfile");
+    return;
+  }
   const int row = profileListbox_->ListIndex();
   if (row < 0 || row > profileListbox_->LastIndex()) return;
   ProfileId = profileListbox_->RowTag(row).toLongLong();

@@ -88,6 +88,7 @@ void SearchResults::LoadSearchResults() {
   searchProfile_ = profile ? profile->Id : -1;
   listed_ = 0;
   ownRead_ = false;
+  fillSort_ = {page_.RelativeList->SortedColumn(), page_.RelativeList->SortDirection()};
   // The end step's sort gets a turn of its own.
   parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); },
                ui::PartFill::EndTurn::OwnTurn);
@@ -141,10 +142,16 @@ void SearchResults::EndOfSearch() {
   if (search_->Scan() && frame && frame->SearchScan() == search_->Scan()) frame->SearchIds();
   search_.reset();
   const Work work(working_);
-  for (ui::ListBox* list : {page_.RelativeList, page_.MergeRelatives->MergeFromList}) {
-    list->SetColumnSortDirection(0, Qt::AscendingOrder);
-    list->SetSortDirection(Qt::AscendingOrder);
-    list->SetSortedColumn(0);
+  ui::ListBox* results = page_.RelativeList;
+  // A heading clicked while the rows came in chose the results' order.
+  const bool chosen =
+      results->SortedColumn() >= 0 && std::make_pair(results->SortedColumn(), results->SortDirection()) != fillSort_;
+  for (ui::ListBox* list : {results, page_.MergeRelatives->MergeFromList}) {
+    if (!chosen || list != results) {
+      list->SetColumnSortDirection(0, Qt::AscendingOrder);
+      list->SetSortDirection(Qt::AscendingOrder);
+      list->SetSortedColumn(0);
+    }
     list->Sort();
   }
   ScrollRelatives();
@@ -227,6 +234,13 @@ void SearchResults::RelativeList_Change() {
   if (page_.RelativeList->IsContextualClick() || (QGuiApplication::mouseButtons() & Qt::RightButton)) return;
   const int row = page_.RelativeList->ListIndex();
   if (row < 0) return;
+  // Every read of the click, and the save of the form before them, waits
+  // for a statement beside the window to give the connection back.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        &page_, [this] { RelativeList_Change(); }, "ResultClick");
+    return;
+  }
   page_.SelectedRelative = row;
   const qint64 id = page_.RelativeList->RowTag(row).toLongLong();
   const qint64 profileId = page_.RelativeList->Cell(row, 3).toLongLong();
@@ -238,6 +252,12 @@ void SearchResults::RelativeList_Change() {
   }
   const QString name = page_.RelativeList->Cell(row, 0);
   page_.LoadRelativeRecord(id, -1);
+  // An edit held back while other work holds the project keeps the form,
+  // and the relative in it, as they are.
+  if (page_.EditHeldBack()) {
+    page_.SelectedRelative = -1;
+    return;
+  }
   page_.LoadRelativeKeys(id, page_.SourceList);
   page_.LoadRelativeBasics();
   page_.SelectedRelative = -1;
@@ -284,7 +304,17 @@ void SearchResults::MarkDuplicatesReviewed(const std::vector<qint64>& ids) {
 }
 
 bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
-  const QString text = item ? item->text() : QString();
+  return MenuAction(item ? item->text() : QString());
+}
+
+bool SearchResults::MenuAction(const QString& text) {
+  // Every item works on the whole list or takes rows from it: with a fill
+  // under way it runs once the rest is listed and sorted. Asked again
+  // before then, it runs once.
+  if (parts_.Active()) {
+    parts_.WhenWhole(QStringLiteral("menu ") + text, [this, text] { MenuAction(text); });
+    return true;
+  }
   const Work work(working_);
   auto removeSelected = [this] {
     for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Database.h"
@@ -70,6 +71,8 @@ class SearchResults {
   };
 
   bool SearchPart(size_t relatives);
+  // Every item of the list's menu, by its caption.
+  bool MenuAction(const QString& text);
   // A merge candidate by the merge panel's own rule (neither the relative
   // shown nor a profile's own), so that its tab keeps the candidates listed.
   bool IsCandidate(qint64 id);
@@ -90,6 +93,8 @@ class SearchResults {
   bool searchAll_ = false, widthsSet_ = false;
   qint64 searchProfile_ = -1;
   int listed_ = 0;
+  // The results' sort when their fill began: another at its end was chosen meanwhile.
+  std::pair<int, Qt::SortOrder> fillSort_{-1, Qt::AscendingOrder};
   // The profiles' own relatives, read once a fill.
   QSet<qint64> ownRelatives_;
   bool ownRead_ = false;

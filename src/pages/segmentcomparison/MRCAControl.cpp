@@ -369,6 +369,13 @@ bool MRCAControl::MatchList_CompareRows(int row1, int row2, int column, int& res
 
 void MRCAControl::MatchList_Change() {
   if (IgnoreChanges) return;
+  // The row's ancestors and relatives are read once a statement beside the
+  // window has given the connection back, for the row chosen by then.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this] { MatchList_Change(); }, "MatchRow");
+    return;
+  }
   const int row = MatchList->ListIndex();
   EnableMRCABox();
   if (!MatchList->IsRow(row)) {
@@ -642,6 +649,13 @@ void MRCAControl::LoadAncestorList(qint64 profileId) {
 }
 
 void MRCAControl::AncestorChosen(int index) {
+  if (App().Project().IsLent()) {
+    // The group is read once the connection is back, for the ancestor the
+    // pop-up names by then.
+    AfterLoan(
+        this, [this] { SegmentMRCA_TextChanged(); }, "AncestorChosen");
+    return;
+  }
   TheGroup->setEnabled(false);
   btnSave->setEnabled(false);
   if (index < 1) return;

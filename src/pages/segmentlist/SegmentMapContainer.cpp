@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/App.h"
+#include "core/LoanWait.h"
 #include "core/Profile.h"
 #include "model/MapSegment.h"
 #include "model/SegmentListData.h"
@@ -43,6 +44,13 @@ void SegmentMapContainer::Event_Resized() {
 }
 
 void SegmentMapContainer::AddMapSegments(bool check) {
+  // Drawn once a statement beside the window (the map's own commit among
+  // them) has given the connection back, as the list beside it fills.
+  if (App().Project().IsLent()) {
+    AfterLoan(
+        this, [this, check] { AddMapSegments(check); }, check ? "SegmentStrip" : "SegmentStripUnchecked");
+    return;
+  }
   const auto& profile = Current();
   if (!profile) return;
   ClearMap();
