@@ -110,7 +110,8 @@ class ConvertICWs : public MaintenanceRoutine {
 class RemoveAllTriangICWs : public CollectThenApply {
  public:
   void Begin(MaintenanceRunner& run) override {
-    // The linked segments are counted a slice at a time, in index order.
+    // The linked segments are read a slice at a time, in index order, and
+    // kept for the candidates' read.
     linked_.Open(run,
                  QStringLiteral("SELECT MatchId FROM ProfileToMatches WHERE MatchId IS NOT NULL ORDER BY MatchId"));
   }
@@ -118,15 +119,14 @@ class RemoveAllTriangICWs : public CollectThenApply {
     if (!counted_) {
       if (!linked_.Read(run, slice, [this](Statement& st) {
             const qint64 id = st.Int(0);
-            if (distinct_ == 0 || id != last_) ++distinct_;
-            last_ = id;
+            if (linkedIds_.empty() || id != linkedIds_.back()) linkedIds_.push_back(id);
           }))
         return false;
       if (run.Failed()) return true;
       counted_ = true;
-      run.TotalRecords = distinct_;
+      run.TotalRecords = static_cast<qint64>(linkedIds_.size());
       // Without any link every segment would go: nothing is deleted then.
-      if (distinct_ == 0) return true;
+      if (linkedIds_.empty()) return true;
       run.ProgressUpdate();
       // The unlinked rows of a range of ids, a chunk of the read's ids at a
       // time: one set delete per chunk runs as fast as the whole-table one,
@@ -134,19 +134,26 @@ class RemoveAllTriangICWs : public CollectThenApply {
       if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id BETWEEN ? AND ? AND NOT EXISTS "
                                             "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = Matches.Id)")))
         return true;
-      // A window of ids at a time: where every segment is linked the read
-      // finds nothing, and would look at every row in one step.
-      if (!read_.OpenWindowed(run,
-                              QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
-                                             "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id) "
-                                             "AND Id > ? AND Id <= ? ORDER BY Id"),
-                              {}, QStringLiteral("Matches"), QStringLiteral("Id")))
-        return true;
+      // Every segment in id order, set against the linked ids as it comes:
+      // each step gives one row, so a slice can end between any two
+      // segments (a read that tested the links itself passed over every
+      // linked segment of a window in one step, and looked each one up).
+      if (!read_.Open(run, QStringLiteral("SELECT Id FROM Matches ORDER BY Id"))) return true;
     }
     return CollectThenApply::Step(run, slice);
   }
 
  protected:
+  void Collect(Statement& st) override {
+    const qint64 id = st.Int(0);
+    while (nextLinked_ < linkedIds_.size() && linkedIds_[nextLinked_] < id) ++nextLinked_;
+    if (nextLinked_ < linkedIds_.size() && linkedIds_[nextLinked_] == id) return;
+    ids_.push_back(id);
+  }
+  void Collected(MaintenanceRunner& run) override {
+    (void)run;
+    std::vector<qint64>().swap(linkedIds_);
+  }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   size_t ChunkSize() const override { return ByIdChunk::kSize; }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
@@ -171,7 +178,8 @@ class RemoveAllTriangICWs : public CollectThenApply {
 
   SlicedRead linked_;
   bool counted_ = false;
-  qint64 distinct_ = 0, last_ = 0;
+  std::vector<qint64> linkedIds_;  // ascending, each once
+  size_t nextLinked_ = 0;
   Range del_;
 };
 

@@ -2,6 +2,10 @@
 // the recalculation and the statistics, run through the runner.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <map>
 
 #include "../SegmentFixture.h"
 #include "core/ProjectDatabase.h"
@@ -138,6 +142,47 @@ TEST_F(ICWRoutinesTest, RemoveAllTriangICWsDeletesWhatNoProfileSees) {
   EXPECT_EQ(Count("SELECT count(*) FROM Matches m WHERE NOT EXISTS "
                   "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)"),
             0);
+}
+
+// The candidates' read gives the runner a turn between any two segments:
+// over a long run of linked ones no step of a read passes over many of
+// them without a row (the work between two rows, or before the first and
+// after the last, of every SELECT the run steps, in the library's
+// operations).
+TEST_F(ICWRoutinesTest, RemoveAllTriangICWsReadsNoLongRunOfLinkedSegmentsInOneStep) {
+  const qint64 r = Relative("R"), s = Relative("S");
+  ASSERT_TRUE(Db()->Begin());
+  for (int i = 0; i < 3000; ++i) SegmentLink(profile, Segment(own, r, 1 + i % 22, 10.0, 20.0), r);
+  const qint64 unseen = Segment(r, s, 2, 30.0, 40.0);
+  ASSERT_TRUE(Db()->Commit());
+
+  struct Gaps {
+    std::map<sqlite3_stmt*, int> last;
+    int longest = 0;
+    void At(sqlite3_stmt* st, bool start) {
+      const int now = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+      if (!start && last.count(st)) longest = std::max(longest, now - last[st]);
+      last[st] = now;
+    }
+  } gaps;
+  sqlite3_trace_v2(
+      Db()->Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE,
+      [](unsigned type, void* g, void* p, void*) {
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        if (sqlite3_stmt_readonly(st) && QByteArray(sqlite3_sql(st)).trimmed().toUpper().startsWith("SELECT"))
+          static_cast<Gaps*>(g)->At(st, type == SQLITE_TRACE_STMT);
+        return 0;
+      },
+      &gaps);
+  const qint64 removed = Run("RemoveAllTriangICWs");
+  sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(runner.TotalRecords, 3000);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id = ?", {unseen}), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 3000);
+  // A few dozen operations a row; a step over the linked segments is
+  // thousands.
+  EXPECT_LT(gaps.longest, 300);
 }
 
 TEST_F(ICWRoutinesTest, RemoveICWsKeepsSourcesWithoutSegmentDataUnlessAsked) {
