@@ -162,8 +162,10 @@ TEST_F(PanelEditsMeetALoanTest, ARowAndAnAncestorChosenDuringALoanAreShownOnceIt
   ASSERT_GE(row, 0);
   Settle();
   WhileLent([&] { list->SetListIndex(row); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->SegmentMRCA->count() == 2; }));
-  EXPECT_TRUE(panel->SegmentMRCA->itemText(1).contains("Brown")) << panel->SegmentMRCA->itemText(1).toStdString();
+  // The box may still offer the row listed before until the put-off read runs.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return panel->SegmentMRCA->count() == 2 && panel->SegmentMRCA->itemText(1).contains("Brown");
+  })) << panel->SegmentMRCA->itemText(1).toStdString();
   WhileLent([&] { panel->SegmentMRCA->setCurrentIndex(1); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel->TheGroup->text() == "Brown"; }));
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
