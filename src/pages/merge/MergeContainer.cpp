@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -380,7 +380,8 @@ void MergeContainer::LoadFromListBox(const QString& name) {
           return false;
         }
         const auto first = rows.begin() + static_cast<std::ptrdiff_t>(*at);
-        MergeFromList->AppendRowsOf(*SearchResults, std::vector<int>(first, rows.begin() + static_cast<std::ptrdiff_t>(end)));
+        MergeFromList->AppendRowsOf(*SearchResults,
+                                    std::vector<int>(first, rows.begin() + static_cast<std::ptrdiff_t>(end)));
         *select = std::max(*select, LastNamed(name, static_cast<int>(*at)));
         *at = end;
         return end < rows.size();
