@@ -343,9 +343,10 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // process's resident memory before and after, the journal mode and the
 // pages the cache spilled to the file before the commit; and, for an action
 // whose end step fills lists a part at a time (the merge tab's candidates),
-// when they were whole. A second line runs the action again with an
-// Escape's Yes once half its records are done, asked between the slices of
-// its work: its window pause, what the stop met (undone, nothing written to
+// when they were whole, and then the window's pause while a click on a
+// results row with the merge tab open lists the candidates again. A second
+// line runs the action again with an Escape's Yes once half its records are
+// done, asked between the slices of its work: its window pause, what the stop met (undone, nothing written to
 // undo, or an action that finished first) and the tables that then differ
 // from the state before.
 // With TARNWICK_BENCH_SCALE_DIR naming a folder where bench_scale keeps a
@@ -453,6 +454,7 @@ class BulkBench {
     const qint64 pause = probe.Stop();
     const double rssAfter = RssMiB();
     const double rssPeak = PeakRssMiB();
+    const QString clicked = ClickAResultOnTheMergeTab();
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
@@ -476,6 +478,7 @@ class BulkBench {
     if (endStep > 0)
       std::printf("%44s its end step's lists were whole %.2f s later (%.2f s in all)\n", "", endStep / 1e3,
                   seconds + endStep / 1e3);
+    if (!clicked.isEmpty()) std::printf("%44s %s\n", "", clicked.toUtf8().constData());
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
@@ -558,9 +561,30 @@ class BulkBench {
     QElapsedTimer t;
     t.start();
     RelativeContainer* relative = MainFrame::Instance()->RelativePage();
-    while (page_->Filling() || (relative && relative->Results().Filling()))
+    while (page_->Filling() || (relative && (relative->Results().Filling() || relative->MergeRelatives->Listing())))
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return t.elapsed();
+  }
+
+  // With the merge tab open on the action's results, a click on a results
+  // row in their middle: the page opens that relative and the tab lists its
+  // candidates again. The window's longest pause until they are all listed.
+  QString ClickAResultOnTheMergeTab() {
+    RelativeContainer* relative = MainFrame::Instance()->RelativePage();
+    if (!relative || relative->RelativeTabs->currentIndex() != 4 || relative->RelativeList->RowCount() < 2) return {};
+    WindowPauseProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.Start();
+    relative->RelativeList->SetListIndex(relative->RelativeList->RowCount() / 2);
+    SettleEndStep();
+    const qint64 pause = probe.Stop();
+    return QStringLiteral(
+               "a results row clicked on the merge tab: %1 candidates listed in %2 s, window pause %3 ms (%4 250)")
+        .arg(relative->MergeRelatives->MergeFromList->RowCount())
+        .arg(wall.elapsed() / 1e3, 0, 'f', 2)
+        .arg(pause)
+        .arg(pause < 250 ? "under" : "OVER");
   }
 
   // The peak resident size from here on (Linux: "5" resets the process's

@@ -24,6 +24,10 @@ class PauseStacks {
   void Start() {
     if (!Wanted() || watcher_.joinable()) return;
     window_ = pthread_self();
+    // The first backtrace loads the unwinder, which allocates: in the
+    // handler that deadlocked a window thread stopped inside malloc.
+    void* warm[1];
+    backtrace(warm, 1);
     struct sigaction sa {};
     sa.sa_handler = &PauseStacks::Dump;
     sigemptyset(&sa.sa_mask);

@@ -302,6 +302,25 @@ void ListBox::InsertRows(int row, std::vector<NewRow> rows, int depth) {
   lastAdded_ = at + count - 1;
 }
 
+void ListBox::AppendRowsOf(const ListBox& from, const std::vector<int>& rows) {
+  const int columns = ColumnCount();
+  std::vector<Row> more;
+  more.reserve(rows.size());
+  for (int i : rows) {
+    if (!from.IsRow(i)) continue;
+    const Row& source = from.model_->rows[static_cast<size_t>(i)];
+    Row& r = more.emplace_back();
+    r.cells = source.cells.size() == columns ? source.cells : source.cells.mid(0, columns);
+    while (r.cells.size() < columns) r.cells.append(QString());
+    r.tag = source.tag;
+    for (const CellExtra& e : source.extras)
+      if (e.column < columns && e.tag.isValid()) r.ExtraAt(e.column).tag = e.tag;
+  }
+  if (more.empty()) return;
+  model_->Insert(RowCount(), std::move(more));
+  lastAdded_ = RowCount() - 1;
+}
+
 void ListBox::RemoveRow(int row) {
   if (!IsRow(row)) return;
   // A folder takes its rows with it.
@@ -611,9 +630,24 @@ std::vector<int> ListBox::SelectedRows() const {
   return rows;
 }
 
+// The first selected row from the ranges' tops: paint and change handlers
+// ask for it often, and a walk of every row of a long list at each ask held
+// the window. A range short of a whole row is asked row by row, up to the
+// first row found so far.
 int ListBox::ListIndex() const {
-  const auto rows = SelectedRows();
-  return rows.empty() ? -1 : rows.front();
+  int first = -1;
+  const int last = model_->columnCount() - 1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (range.parent().isValid()) continue;
+    const bool whole = range.left() <= 0 && range.right() >= last;
+    const int end = first < 0 ? range.bottom() : std::min(range.bottom(), first - 1);
+    for (int row = std::max(range.top(), 0); row <= end && IsRow(row); ++row)
+      if (whole || Selected(row)) {
+        first = row;
+        break;
+      }
+  }
+  return first;
 }
 
 void ListBox::SetListIndex(int row) {

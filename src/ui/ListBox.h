@@ -125,6 +125,11 @@ class ListBox : public QTreeView {
   void AppendRows(std::vector<NewRow> rows);
   // Inserts plain rows of one depth at once, in the order given, from row on.
   void InsertRows(int row, std::vector<NewRow> rows, int depth = 0);
+  // Appends copies of the given rows of another list: their texts of this
+  // list's columns, their row tags and those cells' tags. The texts are
+  // shared, not made anew: a long list listed again from another one held
+  // the window while each row's parts were built, handed over and freed.
+  void AppendRowsOf(const ListBox& from, const std::vector<int>& rows);
   void RemoveRow(int row);
   void DeleteAllRows();
   // Keeps row r where keep[r] is set (rows past keep's end go), in their

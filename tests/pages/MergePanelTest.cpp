@@ -240,6 +240,61 @@ TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameM
   EXPECT_EQ(Count("Select count(*) from Relatives"), 4);
 }
 
+// The tab opened asks for no candidate: a nameless one is not chosen.
+TEST_F(MergePanelTest, OpeningTheTabChoosesNoNamelessCandidate) {
+  const qint64 nameless = Person("", 1);
+  Link(nameless);
+  Open({T, F, nameless}, T);
+  ASSERT_EQ(Tags(panel->MergeFromList), QList<qint64>({F, nameless}));
+  page->RelativeTabs->setCurrentIndex(0);
+  QApplication::processEvents();
+  page->RelativeTabs->setCurrentIndex(4);
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return Tags(panel->MergeFromList).size() == 2; }));
+  EXPECT_EQ(panel->MergeFromList->ListIndex(), -1);
+  EXPECT_EQ(panel->MergeFrom, -1);
+}
+
+// A results row clicked with the tab open lists the candidates again a part
+// at a time; once all are listed the last one of the clicked name is chosen,
+// and a results fill that meets the listing adds its candidates after them.
+TEST_F(MergePanelTest, ARowClickedWithTheTabOpenListsTheCandidatesInParts) {
+  std::vector<qint64> listed{T, F};
+  for (int i = 0; i < 300; ++i) {
+    listed.push_back(Person(QString("Kin %1").arg(i, 3, 10, QChar('0')), 1));
+    Link(listed.back());
+  }
+  const qint64 f2 = Person("ANN SMITH", 1);
+  Link(f2);
+  listed.push_back(f2);
+  Open(listed, T);
+  ui::ListBox* candidates = panel->MergeFromList;
+  auto without = [&](qint64 kept) {
+    QList<qint64> tags = Tags(page->RelativeList);
+    tags.removeAll(kept);
+    return tags;
+  };
+  const int all = static_cast<int>(listed.size()) - 1;
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return candidates->RowCount() == all; }));
+  ASSERT_EQ(Tags(candidates), without(T));
+  SelectTagged(page->RelativeList, F);
+  ASSERT_EQ(panel->MergeTo, F);
+  EXPECT_LT(candidates->RowCount(), all);  // not all in one turn
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return candidates->RowCount() == all; }));
+  QApplication::processEvents();
+  EXPECT_EQ(Tags(candidates), without(F));
+  EXPECT_EQ(candidates->RowTag(candidates->ListIndex()).toLongLong(), f2);
+  EXPECT_EQ(panel->MergeFrom, f2);
+
+  SelectTagged(page->RelativeList, T);
+  ASSERT_LT(candidates->RowCount(), all);
+  const qint64 late = Person("Late Kin", 1);
+  Link(late);
+  page->Results().AddRelativeListRows(RelativePageData::SearchResultRows({late}, false, profile), false);
+  ASSERT_TRUE(TurnEventLoopUntil([&] { return candidates->RowCount() == all + 1; }));
+  EXPECT_EQ(Tags(candidates), without(T));
+  EXPECT_EQ(Tags(candidates).back(), late);
+}
+
 TEST_F(MergePanelTest, HandedOverRelativesOfOtherProfilesAreLeftOut) {
   const qint64 otherOwn = Person("Other Profile Person", 1);
   const qint64 other =

@@ -1028,7 +1028,9 @@ TEST_F(RelativeListBulkTest, TheMergeTabMetWhileTheCandidatesFillShowsTheWholeCh
     ASSERT_EQ(page->LastMenuResult, Result::Done);
     ASSERT_TRUE(relative->Results().Filling());
     c.act();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !relative->Results().Filling(); }));
+    // The candidates the merge tab lists again after a reset come a part at a time too.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !relative->Results().Filling() && !relative->MergeRelatives->Listing(); }));
     QApplication::processEvents();
     ASSERT_EQ(relative->RelativeTabs->currentIndex(), 4);
     ASSERT_GT(results->RowCount(), 1500);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <functional>
 
 #include "ui/ListBox.h"
 
@@ -560,6 +561,66 @@ TEST(ListBox, SelectedRowsFromOverlappingAndPartialRanges) {
   sel.select(m.index(4, 1), QItemSelectionModel::Select);  // row 4 now whole, from two ranges
   EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(list.SelectedRowCount(), 4);
+}
+
+// The first selected row whatever order the ranges were made in: a later
+// range above an earlier one, a cell short of its row above a whole row, the
+// current row left unselected, and the first selected row removed.
+TEST(ListBox, ListIndexIsTheFirstSelectedRowOfAnyRange) {
+  ListBox list;
+  list.SetColumnCount(2);
+  list.SetMultipleSelection(true);
+  QItemSelectionModel& sel = *list.selectionModel();
+  QAbstractItemModel& m = *list.model();
+  auto rows = [&](int top, int bottom) { return QItemSelection(m.index(top, 0), m.index(bottom, 1)); };
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    int first;
+  } cases[] = {
+      {"nothing", [] {}, -1},
+      {"a range above an earlier one",
+       [&] {
+         sel.select(rows(6, 8), QItemSelectionModel::Select);
+         sel.select(rows(2, 3), QItemSelectionModel::Select);
+       },
+       2},
+      {"a cell above a whole row",
+       [&] {
+         sel.select(m.index(1, 1), QItemSelectionModel::Select);
+         sel.select(rows(4, 4), QItemSelectionModel::Select);
+       },
+       4},
+      {"a current row not selected",
+       [&] {
+         sel.select(rows(5, 5), QItemSelectionModel::Select);
+         sel.setCurrentIndex(m.index(0, 0), QItemSelectionModel::NoUpdate);
+       },
+       5},
+      {"the first selected row removed",
+       [&] {
+         sel.select(rows(3, 3), QItemSelectionModel::Select);
+         sel.select(rows(7, 8), QItemSelectionModel::Select);
+         list.RemoveRow(3);
+       },
+       6},
+      {"a range past the rows removed",
+       [&] {
+         sel.select(rows(8, 9), QItemSelectionModel::Select);
+         list.RemoveRow(9);
+         list.RemoveRow(8);
+       },
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.DeleteAllRows();
+    for (int i = 0; i < 10; ++i) list.AddRow({QString::number(i), "x"});
+    c.select();
+    EXPECT_EQ(list.ListIndex(), c.first);
+    const std::vector<int> selected = list.SelectedRows();
+    EXPECT_EQ(list.ListIndex(), selected.empty() ? -1 : selected.front());
+  }
 }
 
 // Rows selected one at a time make one range each. The heading paints

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -168,6 +169,9 @@ MergeContainer::MergeContainer(QWidget* parent)
     return MergeFromList_CellTextPaint(g, row, column);
   };
   MergeFromList->Change = [this] { MergeFromList_Change(); };
+  MergeFromList->WhenWhole = [this](const QString& key, std::function<void()> command) {
+    listing_.WhenWhole(key, std::move(command));
+  };
   btnMergeRelatives->MouseUp = [this](ui::CustomButton*, int, int) { btnMergeRelatives_MouseUp(); };
   btnClearChecks->MouseUp = [this](ui::CustomButton*, int, int) { btnClearChecks_MouseUp(); };
   btnOther->Action = [this](ui::CustomRadioButton*) { btnOther_Action(); };
@@ -272,7 +276,9 @@ QString MergeContainer::FormatMatchString(qint64 relativeId) { return MergeMetho
 
 void MergeContainer::ResetMergeForm() {
   ResetRecords();
+  listing_.Stop();
   MergeFromList->DeleteAllRows();
+  storedNames_.clear();
 }
 
 void MergeContainer::ResetRecords() {
@@ -319,52 +325,95 @@ void MergeContainer::LoadKept(qint64 relativeId) {
 }
 
 void MergeContainer::LoadFromListBox(const QString& name) {
+  listing_.Stop();
   if (!SearchResults) {
     MergeFromList->DeleteAllRows();
+    storedNames_.clear();
     return;
   }
-  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
-  auto candidate = [&](qint64 id) { return id != MergeTo && !own.contains(id); };
-  // The search results' fill lists the same candidates beside its rows,
-  // under their stored names: a long list already held is kept, not listed
-  // again, its names made the results' own where they differ.
-  int select = -1, held = 0;
-  bool same = true;
-  std::vector<ui::ListBox::CellText> renamed;
-  std::vector<std::pair<int, QVariant>> stored;
-  for (int i = 0; i < SearchResults->RowCount() && same; ++i) {
-    const qint64 id = SearchResults->RowTag(i).toLongLong();
-    if (!candidate(id)) continue;
-    same = held < MergeFromList->RowCount() && MergeFromList->RowTag(held).toLongLong() == id;
-    const QString shown = SearchResults->Cell(i, 0);
-    if (same && MergeFromList->Cell(held, 0) != shown) {
+  // Compared by ids alone: a long list compared text by text held the window.
+  std::vector<qint64> ids;
+  std::vector<int> rows = CandidateRows(ids);
+  bool same = ids.size() == static_cast<size_t>(MergeFromList->RowCount());
+  for (size_t k = 0; k < ids.size() && same; ++k)
+    same = MergeFromList->RowTag(static_cast<int>(k)).toLongLong() == ids[k];
+  if (same) {
+    // The search results' fill lists the same candidates beside its rows,
+    // some under their stored names: those take the results' own.
+    std::vector<ui::ListBox::CellText> renamed;
+    std::vector<std::pair<int, QVariant>> stored;
+    for (size_t k = 0; k < ids.size() && !storedNames_.isEmpty(); ++k) {
+      if (!storedNames_.contains(ids[k])) continue;
+      const int held = static_cast<int>(k);
+      const QString shown = SearchResults->Cell(rows[k], 0);
+      if (MergeFromList->Cell(held, 0) == shown) continue;
       renamed.push_back({held, 0, shown});
-      stored.emplace_back(held, SearchResults->CellTag(i, 0));
+      stored.emplace_back(held, SearchResults->CellTag(rows[k], 0));
     }
-    if (shown.compare(name, Qt::CaseInsensitive) == 0) select = held;
-    ++held;
-  }
-  if (same && held == MergeFromList->RowCount()) {
+    storedNames_.clear();
     MergeFromList->SetCells(renamed);
     for (const auto& [row, tag] : stored) MergeFromList->SetCellTag(row, 0, tag);
-  } else {
-    MergeFromList->DeleteAllRows();
-    select = -1;
-    std::vector<ui::ListBox::NewRow> rows;
-    for (int i = 0; i < SearchResults->RowCount(); ++i) {
-      if (!candidate(SearchResults->RowTag(i).toLongLong())) continue;
-      ui::ListBox::NewRow r;
-      r.cells = {SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)};
-      r.tag = SearchResults->RowTag(i);
-      // The name before privacy, as the results keep it, for a redraw.
-      if (const QVariant before = SearchResults->CellTag(i, 0); before.isValid()) r.cellTags.insert(0, before);
-      if (r.cells[0].compare(name, Qt::CaseInsensitive) == 0) select = static_cast<int>(rows.size());
-      rows.push_back(std::move(r));
-    }
-    MergeFromList->AppendRows(std::move(rows));
+    MergeFromList->SetListIndex(LastNamed(name, 0));
+    return;
   }
-  MergeFromList->SetListIndex(select);
+  // Listed again from the results a part at a time, the window turning;
+  // the row named is chosen once all are listed.
+  MergeFromList->DeleteAllRows();
+  storedNames_.clear();
+  auto at = std::make_shared<size_t>(0);
+  auto select = std::make_shared<int>(-1);
+  listing_.Start(
+      [this, at, select, name, rows = std::move(rows), ids = std::move(ids)](size_t n) mutable {
+        // Emptied or changed by another command: this listing ends.
+        if (static_cast<size_t>(MergeFromList->RowCount()) != *at) {
+          listing_.Stop();
+          return false;
+        }
+        const size_t end = std::min(rows.size(), *at + n);
+        bool moved = false;
+        for (size_t k = *at; k < end && !moved; ++k) moved = SearchResults->RowTag(rows[k]).toLongLong() != ids[k];
+        if (moved) {
+          // The results were sorted or lost rows meanwhile: all of them now.
+          MergeFromList->DeleteAllRows();
+          MergeFromList->AppendRowsOf(*SearchResults, CandidateRows(ids));
+          *select = LastNamed(name, 0);
+          return false;
+        }
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(*at);
+        MergeFromList->AppendRowsOf(*SearchResults,
+                                    std::vector<int>(first, rows.begin() + static_cast<std::ptrdiff_t>(end)));
+        *select = std::max(*select, LastNamed(name, static_cast<int>(*at)));
+        *at = end;
+        return end < rows.size();
+      },
+      [this, select] { MergeFromList->SetListIndex(*select); });
 }
+
+std::vector<int> MergeContainer::CandidateRows(std::vector<qint64>& ids) const {
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
+  std::vector<int> rows;
+  ids.clear();
+  for (int i = 0; i < SearchResults->RowCount(); ++i) {
+    const qint64 id = SearchResults->RowTag(i).toLongLong();
+    if (id == MergeTo || own.contains(id)) continue;
+    rows.push_back(i);
+    ids.push_back(id);
+  }
+  return rows;
+}
+
+int MergeContainer::LastNamed(const QString& name, int from) const {
+  if (name.isEmpty()) return -1;
+  for (int row = MergeFromList->LastIndex(); row >= from; --row)
+    if (MergeFromList->Cell(row, 0).compare(name, Qt::CaseInsensitive) == 0) return row;
+  return -1;
+}
+
+void MergeContainer::NoteStoredName(qint64 relativeId) { storedNames_.insert(relativeId); }
+
+void MergeContainer::FinishListing() { listing_.Finish(); }
+
+bool MergeContainer::Listing() const { return listing_.Active(); }
 
 void MergeContainer::MergeFromList_Change() {
   // The candidate is read once a statement beside the window has given the
@@ -552,6 +601,7 @@ void MergeContainer::MergeTheseTwo(std::function<void(bool)> then) {
 }
 
 void MergeContainer::ShowMerged(qint64 from, qint64 to) {
+  listing_.Finish();
   RemoveRowsOf(MergeFromList, from);
   RemoveRowsOf(SearchResults, from);
   if (SearchResults) {

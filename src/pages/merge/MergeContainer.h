@@ -4,6 +4,7 @@
 // records field by field; the ticks say what the kept record takes over.
 // The merge itself is MergeMethods::MergeRelatives, one transaction.
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/MergeMethods.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
+#include "ui/PartFill.h"
 
 class QLabel;
 class QMenu;
@@ -82,8 +84,17 @@ class MergeContainer : public PageContainer {
   QString GetRelativeValue(qint64 relativeId, const QString& fieldName);
   // The candidates from the search results: every row that is not a
   // profile's own relative nor MergeTo, in the results' order; the last row
-  // named name (letter case ignored) selected.
+  // named name (letter case ignored) selected. Candidates already listed in
+  // that order are kept; otherwise they are listed again a part at a time,
+  // the row named chosen once all are.
   void LoadFromListBox(const QString& name);
+  // The results' fill listed this candidate under its stored name, which
+  // the results show otherwise: the merge tab shows it as they do.
+  void NoteStoredName(qint64 relativeId);
+  // The candidates still to list, listed now: before the results' fill
+  // adds its own after them, or a command changes the rows.
+  void FinishListing();
+  bool Listing() const;
   // The merge tab opened on the relative: the kept record loaded and the
   // candidates listed, those already listed kept.
   void LoadTab(qint64 relativeId);
@@ -112,6 +123,11 @@ class MergeContainer : public PageContainer {
  private:
   // ResetMergeForm but for the candidates.
   void ResetRecords();
+  // The search results' rows that are candidates, and their ids.
+  std::vector<int> CandidateRows(std::vector<qint64>& ids) const;
+  // The last candidate from row on named name (letter case ignored); -1
+  // for none or an empty name.
+  int LastNamed(const QString& name, int from) const;
   // Reads the kept relative and fills the grid with its values.
   void LoadKept(qint64 relativeId);
   // Column 3 from the kept record, in normal weight, and the box clear.
@@ -119,4 +135,8 @@ class MergeContainer : public PageContainer {
   // The lists after a committed merge: the from relative gone, the kept one
   // chosen in the search results.
   void ShowMerged(qint64 from, qint64 to);
+
+  ui::PartFill listing_{this};
+  // Candidates the results' fill listed under a name the results show otherwise.
+  QSet<qint64> storedNames_;
 };

@@ -121,6 +121,8 @@ bool SearchResults::SearchPart(size_t relatives) {
       if (IsCandidate(r.relativeId)) candidates.push_back(CandidateRow(r, rows.back()));
     }
     page_.RelativeList->AppendRows(std::move(rows));
+    // After the candidates the merge tab still lists from the rows before.
+    page_.MergeRelatives->FinishListing();
     page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
     listed_ = page_.RelativeList->RowCount();
   }
@@ -142,6 +144,7 @@ void SearchResults::EndOfSearch() {
   if (search_->Scan() && frame && frame->SearchScan() == search_->Scan()) frame->SearchIds();
   search_.reset();
   const Work work(working_);
+  page_.MergeRelatives->FinishListing();
   ui::ListBox* results = page_.RelativeList;
   // A heading clicked while the rows came in chose the results' order.
   const bool chosen =
@@ -198,7 +201,10 @@ void SearchResults::AddRelativeListRows(std::vector<Data::ResultRow> found, bool
       if (IsCandidate(r.relativeId)) candidates.push_back(CandidateRow(r, rows.back()));
     }
     page_.RelativeList->AppendRows(std::move(rows));
-    if (!candidates.empty()) page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+    if (!candidates.empty()) {
+      page_.MergeRelatives->FinishListing();
+      page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+    }
     *at = end;
     *listed = page_.RelativeList->RowCount();
     return end < given->size();
@@ -206,7 +212,12 @@ void SearchResults::AddRelativeListRows(std::vector<Data::ResultRow> found, bool
 }
 
 ui::ListBox::NewRow SearchResults::CandidateRow(const Data::ResultRow& r, const ui::ListBox::NewRow& listed) const {
-  if (page_.RelativeTabs->currentIndex() != 4) return MergeCandidateRow(r);
+  if (page_.RelativeTabs->currentIndex() != 4) {
+    ui::ListBox::NewRow n = MergeCandidateRow(r);
+    if (n.cells[0] != listed.cells[0] || n.cellTags.value(0) != listed.cellTags.value(0))
+      page_.MergeRelatives->NoteStoredName(r.relativeId);
+    return n;
+  }
   // The merge tab is open: the rest as it lists them, from the results' rows.
   ui::ListBox::NewRow n;
   n.cells = {listed.cells[0], listed.cells[1]};
