@@ -20,6 +20,17 @@
 // COMMIT are printed beside it. With TARNWICK_BENCH_SCALE_DIR set, the
 // project is a copy of the one bench_scale keeps there for the scale
 // (TARNWICK_BENCH_SCALE), when it is whole, rather than one generated here.
+// Then the two shared-match files, each on a fresh copy of the project:
+//   100,000 shared-match totals lines (Key1, Key2, cMs, Segments, Largest,
+//   as 23andMe's shared-match download has them) of pairs of stored
+//   relatives, a fifth of them re-reporting a stored pair (its row updated
+//   to the larger figures), the rest new pairs;
+//   100,000 triangulation lines (Key1, Key2, Chr, Start, End, cMs) between
+//   two stored relatives, a fifth of them re-reporting a stored segment
+//   as it stands (merged: nothing written), the rest new segments.
+// Their plain forms insert the new rows (and update the re-reported totals
+// by id) in one transaction. After each, the rows both sides leave are
+// counted, for seeing that the two did the same work.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -40,6 +52,8 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 
 #include <sqlite3.h>
@@ -64,6 +78,7 @@ namespace {
 const bool kSmall = qEnvironmentVariableIsSet("TARNWICK_BENCH_SMALL");
 const int kSegmentLines = kSmall ? 50000 : 500000;
 const int kRelativeLines = kSmall ? 5000 : 50000;
+const int kICWLines = kSmall ? 10000 : 100000;
 constexpr qint64 kSource = SyntheticImportFile::kSource;
 
 // The longest COMMIT of the running import, on whichever thread it ran.
@@ -224,6 +239,8 @@ const bool kRelativesOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_RELATIVES"
 // TARNWICK_BENCH_SEGMENTS=1 runs the segment file alone, one round a side,
 // for measuring a change to its import step by step.
 const bool kSegmentsOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_SEGMENTS");
+// TARNWICK_BENCH_ICW=1 runs the two shared-match files alone.
+const bool kICWOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_ICW");
 
 // A file's written pages onto the disk. A copy of a large project leaves
 // gigabytes for the system to write back; written back while a side runs,
@@ -241,12 +258,22 @@ QString FreshCopy(const QString& from, const QString& to) {
   return QFile::copy(from, to) && FlushFile(to) ? to : QString();
 }
 
+// A shared-match totals row as the file leaves it: a new pair (storedId -1)
+// or a stored row's figures after the update.
+struct TotalsRow {
+  qint64 lo = -1, hi = -1, storedId = -1, source = 0, segments = 0;
+  double cMs = 0, largest = 0;
+};
+
 struct Setup {
   QTemporaryDir dir;
   SyntheticInfo info;
   QString pristine, importCopy, plainCopy, plainTruncateCopy;
-  QStringList segmentLines, relativeLines;
+  QStringList segmentLines, relativeLines, totalsLines, triangulationLines;
   std::vector<SyntheticSegment> segments;
+  std::vector<TotalsRow> totals;
+  // The triangulation file's new segments (its re-reports write nothing).
+  std::vector<SyntheticSegment> triangulations;
 };
 
 bool OpenCopy(const QString& path) {
@@ -301,6 +328,145 @@ bool OpenKeptCopy(Setup& s, const QString& kept) {
   return !s.info.Profiles.empty();
 }
 
+// The shared-match totals file: kICWLines pairs of ordinary relatives, each
+// once, a fifth of them stored ICWs rows re-reported with figures around
+// theirs; the rows it leaves in s.totals.
+void PrepareTotals(Setup& s, Database& db, const QHash<qint64, QString>& keyOf) {
+  std::mt19937 rng(11);
+  const auto& rels = s.info.Relatives;
+  std::uniform_int_distribution<size_t> pick(0, rels.size() - 1);
+  QSet<QPair<qint64, qint64>> used;
+  std::vector<TotalsRow> stored;
+  if (RowSetPtr rs = db.Select(QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                              "LargestSegment FROM ICWs WHERE Id % 5 = 0 ORDER BY Id LIMIT ?"),
+                               {kICWLines / 5})) {
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      TotalsRow t;
+      t.storedId = rs->At(i, 0).IntegerValue();
+      t.lo = std::min(rs->At(i, 1).IntegerValue(), rs->At(i, 2).IntegerValue());
+      t.hi = std::max(rs->At(i, 1).IntegerValue(), rs->At(i, 2).IntegerValue());
+      t.source = rs->At(i, 3).IntegerValue();
+      t.cMs = rs->At(i, 4).DoubleValue();
+      t.segments = rs->At(i, 5).IntegerValue();
+      t.largest = rs->At(i, 6).DoubleValue();
+      if (keyOf.contains(t.lo) && keyOf.contains(t.hi) && !used.contains({t.lo, t.hi})) {
+        used.insert({t.lo, t.hi});
+        stored.push_back(t);
+      }
+    }
+  }
+  Statement known = db.Prepare("SELECT 1 FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?");
+  std::vector<TotalsRow> rows = stored;
+  while (static_cast<int>(rows.size()) < kICWLines) {
+    const qint64 a = rels[pick(rng)], b = rels[pick(rng)];
+    TotalsRow t;
+    t.lo = std::min(a, b);
+    t.hi = std::max(a, b);
+    if (a == b || used.contains({t.lo, t.hi})) continue;
+    known.Reset();
+    known.BindAll({t.lo, t.hi});
+    if (known.Next()) continue;
+    used.insert({t.lo, t.hi});
+    rows.push_back(t);
+  }
+  std::shuffle(rows.begin(), rows.end(), rng);
+  std::uniform_real_distribution<double> cms(8, 300), delta(-5, 5);
+  std::uniform_int_distribution<int> segs(1, 20), bump(-2, 2);
+  for (TotalsRow& t : rows) {
+    double lineCMs = 0, lineLargest = 0;
+    qint64 lineSegments = 0;
+    if (t.storedId < 0) {
+      lineCMs = std::round(cms(rng) * 100) / 100;
+      lineSegments = segs(rng);
+      lineLargest = std::round(lineCMs / lineSegments * 150) / 100;
+      t = {t.lo, t.hi, -1, kSource, lineSegments, lineCMs, lineLargest};
+    } else {
+      // Some figures above the stored ones, some below: the row keeps the
+      // larger of each.
+      lineCMs = std::max(1.0, std::round((t.cMs + delta(rng)) * 100) / 100);
+      lineSegments = std::max<qint64>(1, t.segments + bump(rng));
+      lineLargest = std::max(1.0, std::round((t.largest + delta(rng)) * 100) / 100);
+      t.cMs = std::max(t.cMs, lineCMs);
+      t.segments = std::max(t.segments, lineSegments);
+      t.largest = std::max(t.largest, lineLargest);
+      t.source = t.source == kSource ? kSource : 0;
+    }
+    // Either end may come first in a download.
+    const bool flip = rng() % 2;
+    s.totalsLines << QStringLiteral("%1,%2,%3,%4,%5")
+                         .arg(keyOf.value(flip ? t.hi : t.lo), keyOf.value(flip ? t.lo : t.hi))
+                         .arg(lineCMs, 0, 'f', 2)
+                         .arg(lineSegments)
+                         .arg(lineLargest, 0, 'f', 2);
+  }
+  s.totals = std::move(rows);
+}
+
+// The triangulation file: kICWLines segments between two ordinary
+// relatives, a fifth of them stored segments between such relatives as they
+// stand, the others new, each pair's segments together.
+void PrepareTriangulations(Setup& s, Database& db, const QHash<qint64, QString>& keyOf) {
+  std::mt19937 rng(13);
+  std::vector<SyntheticSegment> stored;
+  if (RowSetPtr rs = db.Select(
+          QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs FROM Matches WHERE "
+                         "MatchSource = ? AND SNPs >= 0 AND RelativeId1 NOT IN (SELECT RelativeId FROM Profiles) "
+                         "AND RelativeId2 NOT IN (SELECT RelativeId FROM Profiles) ORDER BY Id "
+                         "LIMIT ?"),
+          {kSource, kICWLines / 5})) {
+    for (int i = 0; i < rs->RowCount(); ++i)
+      stored.push_back({rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(),
+                        static_cast<int>(rs->At(i, 2).IntegerValue()), rs->At(i, 3).DoubleValue(),
+                        rs->At(i, 4).DoubleValue(), rs->At(i, 5).DoubleValue(), 0, kSource});
+  }
+  const auto& rels = s.info.Relatives;
+  std::uniform_int_distribution<size_t> pick(0, rels.size() - 1);
+  std::uniform_int_distribution<int> perPair(1, 6);
+  std::uniform_real_distribution<double> start(1, 150), length(2, 40), cms(7, 40);
+  std::vector<int> chrs(22);
+  std::iota(chrs.begin(), chrs.end(), 1);
+  std::vector<SyntheticSegment> all = stored;
+  Statement known = db.Prepare("SELECT 1 FROM Matches WHERE RelativeId1 = ? AND RelativeId2 = ? LIMIT 1");
+  QSet<QPair<qint64, qint64>> used;
+  while (static_cast<int>(all.size()) < kICWLines) {
+    const qint64 a = rels[pick(rng)], b = rels[pick(rng)];
+    // New pairs only, so that no new segment merges with a stored one.
+    if (a == b || used.contains({std::min(a, b), std::max(a, b)})) continue;
+    known.Reset();
+    known.BindAll({std::min(a, b), std::max(a, b)});
+    if (known.Next()) continue;
+    used.insert({std::min(a, b), std::max(a, b)});
+    // A pair's new segments lie on different chromosomes, so that none
+    // merges with another.
+    std::shuffle(chrs.begin(), chrs.end(), rng);
+    for (int n = 0, count = perPair(rng); n < count && static_cast<int>(all.size()) < kICWLines; ++n) {
+      SyntheticSegment g;
+      g.RelativeId1 = std::min(a, b);
+      g.RelativeId2 = std::max(a, b);
+      g.Chr = chrs[static_cast<size_t>(n)];
+      g.StartPoint = std::floor(start(rng) * 10) / 10;
+      g.EndPoint = g.StartPoint + std::floor(length(rng) * 10) / 10;
+      g.cMs = std::round(cms(rng) * 100) / 100;
+      g.MatchSource = kSource;
+      all.push_back(g);
+      s.triangulations.push_back(g);
+    }
+  }
+  SyntheticImportFile::GroupByPair(all);
+  for (const SyntheticSegment& g : all) {
+    const bool flip = rng() % 2;
+    // A stored segment's positions are tenths of a megabase: the file's base
+    // pairs give them back.
+    s.triangulationLines << QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                .arg(keyOf.value(flip ? g.RelativeId2 : g.RelativeId1),
+                                     keyOf.value(flip ? g.RelativeId1 : g.RelativeId2))
+                                .arg(g.Chr == 23 ? QStringLiteral("X") : QString::number(g.Chr))
+                                .arg(std::llround(g.StartPoint * 1e6))
+                                .arg(std::llround(g.EndPoint * 1e6))
+                                .arg(g.cMs, 0, 'f', 2);
+  }
+}
+
 bool Prepare(Setup& s) {
   QString error;
   SyntheticSpec spec;
@@ -318,12 +484,12 @@ bool Prepare(Setup& s) {
   Database& db = *Db();
   // Every relative gets a key at the import's source.
   const QHash<qint64, QString> keyOf = SyntheticImportFile::KeysAtSource(db, kSource);
-  s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
+  if (!kICWOnly) s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
   // TARNWICK_BENCH_SCATTERED=1 keeps the drawn order instead of a
   // download's.
   if (!qEnvironmentVariableIsSet("TARNWICK_BENCH_SCATTERED")) SyntheticImportFile::GroupByPair(s.segments);
   s.segmentLines = SyntheticImportFile::SegmentLines(s.segments, keyOf);
-  for (int i = 0; i < kRelativeLines; ++i) {
+  for (int i = 0; i < (kICWOnly ? 0 : kRelativeLines); ++i) {
     s.relativeLines << QStringLiteral(
                            "KIT-0,NEW-%1,\"Relative %1, Jr\",Contact %1,F,M,r%1@mail.test,H1,R2,%2,%3,%4,,,note "
                            "%1,\"[English, Irish]\",County %5,Smith/Jones")
@@ -332,6 +498,10 @@ bool Prepare(Setup& s) {
                            .arg(1 + i % 20)
                            .arg(7 + i % 40)
                            .arg(i % 300);
+  }
+  if (!kSegmentsOnly && !kRelativesOnly) {
+    PrepareTotals(s, db, keyOf);
+    PrepareTriangulations(s, db, keyOf);
   }
   // A project file as the program leaves it has no planner statistics (it
   // never runs ANALYZE); the synthetic builder's would hide a query that
@@ -558,6 +728,72 @@ double PlainRelatives(const Setup& s) {
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
+// rows written by write in one transaction in the plain form's journal
+// mode: rows per second.
+double TimedPlain(size_t rows, const std::function<void(const QString& today)>& write) {
+  Database& db = *Db();
+  PlainJournalMode(db);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  QElapsedTimer timer;
+  timer.start();
+  const double cpu0 = ThreadCpuSeconds();
+  db.Begin();
+  write(today);
+  db.Commit();
+  EndJournalMode();
+  gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  return rows / (timer.nsecsElapsed() / 1e9);
+}
+
+double PlainTotals(const Setup& s) {
+  Statement insert = Db()->Prepare(
+      "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
+      "values (?, ?, ?, ?, ?, ?, ?)");
+  Statement update = Db()->Prepare(
+      "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?");
+  return TimedPlain(s.totals.size(), [&](const QString& today) {
+    for (const TotalsRow& t : s.totals) {
+      Statement& st = t.storedId < 0 ? insert : update;
+      st.Reset();
+      if (t.storedId < 0) st.BindAll({t.lo, t.hi, t.source, t.cMs, t.segments, t.largest, today});
+      else st.BindAll({t.source, t.cMs, t.segments, t.largest, today, t.storedId});
+      st.Execute();
+    }
+  });
+}
+
+// No end of a triangulation is a profile's own relative: the segments get no
+// profile links. The file's lines per second.
+double PlainTriangulations(const Setup& s) {
+  Statement seg = Db()->Prepare(
+      "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)");
+  return TimedPlain(kICWLines, [&](const QString& today) {
+    for (const SyntheticSegment& g : s.triangulations) {
+      seg.Reset();
+      seg.BindAll({g.RelativeId1, g.RelativeId2, kSource, g.Chr, std::floor(g.StartPoint * 10) / 10,
+                   std::floor(g.EndPoint * 10) / 10, g.cMs, today});
+      seg.Execute();
+    }
+  });
+}
+
+// The rows a side leaves, for comparing the two: segments, their profile
+// links, shared-match rows and the sum of those rows' figures.
+QString gRowCounts;
+void CountRows() {
+  RowSetPtr rs = Db()->Select(QStringLiteral(
+      "SELECT (SELECT count(*) FROM Matches), (SELECT count(*) FROM ProfileToMatches), (SELECT count(*) FROM "
+      "ICWs), (SELECT total(cMs + NumSegments + LargestSegment) FROM ICWs)"));
+  gRowCounts = rs ? QStringLiteral("Matches %1, ProfileToMatches %2, ICWs %3 (figures' sum %4)")
+                        .arg(rs->At(0, 0).IntegerValue())
+                        .arg(rs->At(0, 1).IntegerValue())
+                        .arg(rs->At(0, 2).IntegerValue())
+                        .arg(rs->At(0, 3).DoubleValue(), 0, 'f', 2)
+                  : QStringLiteral("(not counted: %1)").arg(Db()->LastError().message);
+}
+bool gCountRows = false;
+
 // A burst of other work on the machine can add a third to a run, so each
 // file runs several times on both sides and the fastest of each side
 // counts: the segment file kSegmentRounds times, each on a fresh copy of
@@ -567,8 +803,10 @@ double PlainRelatives(const Setup& s) {
 // sides, so that a burst of other work falls on both alike.
 // On a project several times the usual size a segment round takes minutes
 // and each copy gigabytes: one segment round and three relative rounds.
-const int kSegmentRounds = BenchScale() > 1 || kSegmentsOnly ? 1 : 3;
-const int kRelativeRounds = kSegmentsOnly ? 0 : BenchScale() > 1 ? 3 : 9;
+const int kSegmentRounds = kICWOnly ? 0 : BenchScale() > 1 || kSegmentsOnly ? 1 : 3;
+const int kRelativeRounds = kSegmentsOnly || kICWOnly ? 0 : BenchScale() > 1 ? 3 : 9;
+// Each shared-match file on fresh copies of the project.
+const int kICWRounds = kSegmentsOnly || kRelativesOnly ? 0 : BenchScale() > 1 ? 1 : 3;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {
@@ -608,6 +846,11 @@ bool ImportRound(const Setup& s, const QString& path, const QString& file, const
   }
   SetTestProfile(nullptr);
   CloseProject();
+  // Counted on a connection of its own: the import's may still be lent.
+  if (gCountRows && OpenCopy(path)) {
+    CountRows();
+    CloseProject();
+  }
   return true;
 }
 
@@ -622,12 +865,22 @@ bool PlainRound(const Setup& s, const QString& path, bool wal, double (*plain)(c
     *best = rate;
     *took = gTook;
   }
+  if (gCountRows) CountRows();
   CloseProject();
   return true;
 }
 
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   BestImport seg, rel;
+  // The shared-match files: the import, its plain forms in wal and in
+  // truncate, and the rows each side left in its first round.
+  struct ICWCase {
+    const char* name = "";
+    BestImport import;
+    double plain[2] = {0, 0};
+    Took took[2];
+    QString importRows, plainRows[2];
+  } icw[2];
   double segPlain = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
   Took segWalT, segTruncateT, relWalT, relTruncateT;
@@ -710,6 +963,43 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     }
     segPlain = std::max(segPlainWal, segPlainTruncate);
     relPlain = std::max(relPlainWal, relPlainTruncate);
+    const QString totalsFile = s.dir.filePath("icwtotals.csv");
+    const QString triangulationFile = s.dir.filePath("triangulations.csv");
+    if (kICWRounds > 0 &&
+        (!SyntheticImportFile::WriteCsv(totalsFile, QStringLiteral("Key1,Key2,cMs,Segments,Largest"), s.totalsLines) ||
+         !SyntheticImportFile::WriteCsv(triangulationFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs"),
+                                        s.triangulationLines))) {
+      state.SkipWithError("cannot write the shared-match files");
+      return;
+    }
+    // Two templates of one table: the import finds its own by description.
+    const auto totalsTemplate = Template(QStringLiteral("ICWs"), QStringLiteral("8:1;9:2;15:3;60:4;61:5"));
+    totalsTemplate->Description = QStringLiteral("Shared-match totals");
+    const auto triangulationTemplate = Template(QStringLiteral("ICWs"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6"));
+    triangulationTemplate->Description = QStringLiteral("Triangulations");
+    for (ICWCase& c : icw) {
+      const bool totals = &c == &icw[0];
+      c.name = totals ? "shared-match totals file" : "triangulation file";
+      for (int round = 0; round < kICWRounds; ++round) {
+        gCountRows = round == 0;
+        const QString importPath = FreshCopy(s.pristine, s.importCopy);
+        if (!ImportRound(s, importPath, totals ? totalsFile : triangulationFile,
+                         totals ? totalsTemplate : triangulationTemplate, &c.import))
+          return;
+        QFile::remove(importPath);
+        if (round == 0) c.importRows = gRowCounts;
+        for (int side = 0; side < 2; ++side) {
+          if (qEnvironmentVariableIsSet("TARNWICK_BENCH_NO_PLAIN")) break;
+          const QString path = FreshCopy(s.pristine, plains[side].path);
+          if (!PlainRound(s, path, plains[side].wal, totals ? &PlainTotals : &PlainTriangulations, &c.plain[side],
+                          &c.took[side]))
+            return;
+          QFile::remove(path);
+          if (round == 0) c.plainRows[side] = gRowCounts;
+        }
+      }
+      gCountRows = false;
+    }
   }
   state.counters["segment_lines_per_s"] = seg.rate;
   state.counters["segment_inserts_per_s"] = segPlain;
@@ -742,6 +1032,24 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       "%.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f\n",
       seg.took.wall, seg.took.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu, rel.took.wall,
       rel.took.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
+  for (const ICWCase& c : icw) {
+    if (kICWRounds == 0) break;
+    const double plain = std::max(c.plain[0], c.plain[1]);
+    std::printf(
+        "%s: %.0f lines/s (%lld added), plain inserts: %.0f rows/s (wal %.0f, truncate %.0f), plain/import ratio: "
+        "%.2f, window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
+        "pauses the longest of all rounds); wall/cpu seconds: import %.1f/%.1f, plain wal %.1f/%.1f, truncate "
+        "%.1f/%.1f\n",
+        c.name, c.import.rate, static_cast<long long>(c.import.added), plain, c.plain[0], c.plain[1],
+        plain / c.import.rate, static_cast<long long>(c.import.felt.pause), static_cast<long long>(c.import.felt.slice),
+        static_cast<long long>(c.import.felt.commit), kICWRounds, c.import.took.wall, c.import.took.cpu, c.took[0].wall,
+        c.took[0].cpu, c.took[1].wall, c.took[1].cpu);
+    std::printf("  rows left: import %s; plain wal %s; plain truncate %s\n", qPrintable(c.importRows),
+                qPrintable(c.plainRows[0]), qPrintable(c.plainRows[1]));
+  }
+  if (kICWRounds > 0)
+    state.counters["icw_window_pause_ms"] =
+        static_cast<double>(std::max(icw[0].import.felt.pause, icw[1].import.felt.pause));
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 
