@@ -12,8 +12,11 @@
 // import's chunks, twice: under the journal mode the
 // import runs in (WAL with synchronous NORMAL, folded back into the file at
 // the end, inside the timing as the import's is) and under the user's mode
-// (TRUNCATE); the faster is the baseline. Each file runs several times on
-// both sides, the fastest of each counting (below). The import runs as the
+// (TRUNCATE); the faster is the baseline. The segment file has a second
+// plain form that does the import's whole work (re-reported lines merged,
+// the touched pairs' totals written), in set statements under both modes;
+// its ratio is printed beside, with whether both ended alike. Each file
+// runs several times on both sides, the fastest of each counting (below). The import runs as the
 // program runs it, in slices from the event loop, while a 10 ms timer on the
 // same thread measures the window's longest wait ("window pause", the end's
 // commit, fold and log trailer included); the longest slice and the longest
@@ -67,6 +70,8 @@
 #include "import/engine/ImportEngine.h"
 #include "import/engine/ImportTransaction.h"
 #include "import/task/ImportTask.h"
+#include "model/Match.h"
+#include "model/SegmentMethods.h"
 #include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
 #include "support/SyntheticImportFile.h"
@@ -676,6 +681,250 @@ double PlainSegments(const Setup& s) {
   return s.segments.size() / (timer.nsecsElapsed() / 1e9);
 }
 
+// What a segment import leaves, for comparing the two ways to it: row
+// counts, and whether the totals differ.
+struct EndState {
+  qint64 matches = -1, links = -1, icws = -1, totals = -1, sources = -1;
+  QString Differs(const EndState& o) const {
+    QStringList d;
+    const auto rows = [&](const char* table, qint64 mine, qint64 theirs) {
+      if (mine != theirs)
+        d << QStringLiteral("%1 rows: import %2, plain %3").arg(QLatin1String(table)).arg(theirs).arg(mine);
+    };
+    rows("Matches", matches, o.matches);
+    rows("ProfileToMatches", links, o.links);
+    rows("ICWs", icws, o.icws);
+    if (totals != o.totals) d << QStringLiteral("ICWs totals checksum");
+    if (sources != o.sources) d << QStringLiteral("ICWs MatchSource checksum");
+    return d.join(QStringLiteral(", "));
+  }
+};
+
+// Row counts, and checksums of every ICWs row's totals (pair, cMs to the
+// hundredth, segments, largest) and of its source; rows are summed apart
+// so that their order does not count.
+EndState ReadEndState(Database& db) {
+  EndState e;
+  Statement q = db.Prepare(
+      "SELECT (SELECT count(*) FROM Matches), (SELECT count(*) FROM ProfileToMatches), (SELECT count(*) FROM ICWs), "
+      "(SELECT sum(((RelativeId1 * 1000003 + RelativeId2) % 1000003 + 1) * "
+      "((CAST(round(cMs * 100) AS INTEGER) + NumSegments * 7919 + CAST(round(LargestSegment * 100) AS INTEGER) * "
+      "104729) % 1000000007) % 1000000007) FROM ICWs), "
+      "(SELECT sum(((RelativeId1 * 1000003 + RelativeId2) % 1000003 + 1) * ifnull(MatchSource, 0)) FROM ICWs)");
+  if (q.Next()) e = {q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
+  return e;
+}
+EndState gImportEnd, gSameEnd;
+
+// The import's end state of the segment file reached the plainest way, in
+// one transaction: each line, with the numbers the file carries (positions
+// in tenths of a megabase from base pairs, cMs to two places), looked up
+// against the stored rows of its pair and put in a temporary table; a line
+// that overlaps a segment new in this file widens it in memory instead, as
+// the import merges it. Then set statements: the missing links of the
+// re-reported segments, those segments widened as the import widens them,
+// the new segments and their links in the import's order, and each touched
+// relative's totals with each profile written over the pair's first ICWs
+// row, or as a new one.
+double PlainSameWork(const Setup& s) {
+  Database& db = *Db();
+  PlainJournalMode(db);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  const QHash<qint64, qint64> profileOf = MatchMethods::ToProfileRelativeMap();
+  const bool fpCheck = !App().Options->ImportFalsePositives;
+  StatementTimes times;
+  if (kTrace) times.Install();
+  QElapsedTimer timer;
+  timer.start();
+  const double cpu0 = ThreadCpuSeconds();
+  db.Begin();
+  Statement top = db.Prepare("SELECT ifnull(max(Id), 0) FROM Matches");
+  const qint64 before = top.Next() ? top.Int(0) : -1;
+  top.Reset();
+  // K orders the links as the import adds them: a new line's is its new
+  // segment's id, a re-reporting line's falls after the new ids before it.
+  bool ok = before >= 0 &&
+            db.Execute(QStringLiteral(
+                "CREATE TEMP TABLE SameLines (Seq INTEGER PRIMARY KEY, R1 INTEGER, R2 INTEGER, Chr INTEGER, S REAL, "
+                "E REAL, cMs REAL, SNPs INTEGER, Hit INTEGER, K REAL)")) &&
+            db.Execute(QStringLiteral("CREATE TEMP TABLE SameOwn (RelativeId INTEGER PRIMARY KEY, ProfileId INTEGER)"));
+  for (auto it = profileOf.cbegin(); ok && it != profileOf.cend(); ++it)
+    ok = db.Execute(QStringLiteral("INSERT INTO SameOwn VALUES (?, ?)"), {it.key(), it.value()});
+  {
+    // The first stored row the line overlaps, found before any line is
+    // written, through the pair's index as the import's read is.
+    Statement hit = db.Prepare(
+        "SELECT Id, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? and +Chr = ? and "
+        "StartPoint < ? and "
+        "EndPoint > ? ORDER BY Id LIMIT 1");
+    Statement line =
+        db.Prepare("INSERT INTO SameLines (R1, R2, Chr, S, E, cMs, SNPs, Hit, K) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto tenths = [](double megabases) { return std::floor(qint64(megabases * 1e6) / 100000.0) / 10.0; };
+    // The new segments of each pair, as they stand: a later line that
+    // overlaps one widens it, as the import merges it, and is kept for the
+    // totals alone (Hit 0). They go in at the end, in id order.
+    struct NewRow {
+      qint64 id;
+      int chr;
+      double start, end, cms;
+      qint64 snps;
+    };
+    QHash<QPair<qint64, qint64>, std::vector<NewRow>> newOf;
+    // The stored rows widened so far, as they now stand: a later line may
+    // overlap them only so (their ids come before every new one).
+    QHash<QPair<qint64, qint64>, std::vector<NewRow>> widenedOf;
+    const auto overlapping = [&](std::vector<NewRow>& rows, int chr, double start, double end) {
+      NewRow* first = nullptr;
+      for (NewRow& r : rows)
+        if (r.chr == chr && r.start < end && r.end > start && (!first || r.id < first->id)) first = &r;
+      return first;
+    };
+    qint64 added = 0;
+    for (const SyntheticSegment& g : s.segments) {
+      if (!ok) break;
+      const qint64 lo = std::min(g.RelativeId1, g.RelativeId2), hi = std::max(g.RelativeId1, g.RelativeId2);
+      const double start = tenths(g.StartPoint), end = tenths(g.EndPoint);
+      if (fpCheck && MatchMethods::isFalsePositive(g.Chr, lo, hi, start, end, profileOf)) continue;
+      const double cms = QByteArray::number(g.cMs, 'f', 2).toDouble();
+      hit.Reset();
+      ok = hit.BindAll({lo, hi, g.Chr, end, start});
+      const bool found = ok && hit.Next();
+      ok = ok && !hit.Failed();
+      QVariant hitId, k;
+      const QPair<qint64, qint64> pair(lo, hi);
+      std::vector<NewRow>& widened = widenedOf[pair];
+      NewRow* stored = overlapping(widened, g.Chr, start, end);
+      if (found && (!stored || hit.Int(0) < stored->id)) {
+        widened.push_back({hit.Int(0), g.Chr, hit.Double(1), hit.Double(2), 0, 0});
+        stored = &widened.back();
+      }
+      if (stored) {
+        stored->start = std::min(stored->start, start);
+        stored->end = std::max(stored->end, end);
+        hitId = stored->id;
+        k = before + added + 0.5;
+      } else {
+        std::vector<NewRow>& rows = newOf[pair];
+        NewRow* first = overlapping(rows, g.Chr, start, end);
+        if (!first) {
+          rows.push_back({before + ++added, g.Chr, start, end, cms, g.SNPs});
+          continue;
+        }
+        first->start = std::min(first->start, start);
+        first->end = std::max(first->end, end);
+        first->cms = std::max(first->cms, cms);
+        first->snps = std::max(first->snps, g.SNPs);
+        hitId = 0;
+      }
+      line.Reset();
+      ok = ok && line.BindAll({lo, hi, g.Chr, start, end, cms, g.SNPs, hitId, k}) && line.Execute();
+    }
+    std::vector<std::pair<QPair<qint64, qint64>, const NewRow*>> order;
+    order.reserve(static_cast<size_t>(added));
+    for (auto it = newOf.cbegin(); it != newOf.cend(); ++it)
+      for (const NewRow& r : it.value()) order.push_back({it.key(), &r});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->id < b.second->id; });
+    for (const auto& [pair, r] : order) {
+      if (!ok) break;
+      line.Reset();
+      ok = line.BindAll({pair.first, pair.second, r->chr, r->start, r->end, r->cms, r->snps, QVariant(), r->id}) &&
+           line.Execute();
+    }
+  }
+  const Params src{kSource};
+  // The missing links of every stored row a re-reporting line overlaps, for
+  // each end that is a profile's, read before any row is widened.
+  ok = ok && db.Execute(QStringLiteral(
+                 "CREATE TEMP TABLE SameOld AS SELECT min(l.K) AS K, e.N AS N, m.Id AS MatchId, o.ProfileId AS "
+                 "ProfileId, CASE e.N WHEN 0 THEN l.R2 ELSE l.R1 END AS Other "
+                 "FROM SameLines l CROSS JOIN Matches m CROSS JOIN (SELECT 0 AS N UNION ALL SELECT 1) e "
+                 "CROSS JOIN SameOwn o "
+                 "WHERE l.Hit > 0 and m.RelativeId1 = l.R1 and m.RelativeId2 = l.R2 and "
+                 "+m.Chr = l.Chr and m.StartPoint < l.E and m.EndPoint > l.S and "
+                 "o.RelativeId = CASE e.N WHEN 0 THEN l.R1 ELSE l.R2 END and "
+                 "NOT EXISTS (SELECT 1 FROM ProfileToMatches p WHERE p.ProfileId = "
+                 "o.ProfileId and p.MatchId = m.Id) GROUP BY o.ProfileId, m.Id"));
+  // The first overlapped row of each re-reported segment widened by all its
+  // lines (the engine has no UPDATE ... FROM: one keyed read per column).
+  ok = ok &&
+       db.Execute(QStringLiteral(
+           "CREATE TEMP TABLE SameWiden (Hit INTEGER PRIMARY KEY, S REAL, E REAL, C REAL, N INTEGER)")) &&
+       db.Execute(QStringLiteral(
+           "INSERT INTO SameWiden SELECT Hit, min(S), max(E), max(cMs), max(SNPs) FROM SameLines WHERE Hit > 0 "
+           "GROUP BY Hit"));
+  ok = ok &&
+       db.Execute(
+           QStringLiteral("UPDATE Matches SET StartPoint = min(StartPoint, (SELECT S FROM SameWiden WHERE Hit = "
+                          "Matches.Id)), EndPoint = max(EndPoint, (SELECT E FROM SameWiden WHERE Hit = Matches.Id)), "
+                          "cMs = max(cMs, (SELECT C FROM SameWiden WHERE Hit = Matches.Id)), SNPs = max(SNPs, (SELECT "
+                          "N FROM SameWiden WHERE Hit = Matches.Id)), MatchSource = CASE WHEN MatchSource = ?1 THEN ?1 "
+                          "ELSE 0 END WHERE Id IN (SELECT Hit FROM SameWiden)"),
+           src);
+  // The new segments in file order: their ids follow the highest.
+  ok = ok &&
+       db.Execute(
+           QStringLiteral("INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, "
+                          "cMs, SNPs, DateAdded) SELECT R1, R2, ?, Chr, S, E, cMs, SNPs, ? FROM SameLines WHERE Hit IS "
+                          "NULL ORDER BY K"),
+           {kSource, today});
+  ok = ok && db.Execute(QStringLiteral(
+                 "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, "
+                 "isConfirmed, isHidden) SELECT ProfileId, MatchId, Other, '?', '', 0, 0 FROM ("
+                 "SELECT K, N, MatchId, ProfileId, Other FROM SameOld UNION ALL "
+                 "SELECT l.K, e.N, CAST(l.K AS INTEGER), o.ProfileId, CASE e.N WHEN 0 THEN l.R2 ELSE l.R1 END "
+                 "FROM SameLines l CROSS JOIN (SELECT 0 AS N UNION ALL SELECT 1) e CROSS JOIN SameOwn o "
+                 "WHERE l.Hit IS NULL and o.RelativeId = CASE e.N WHEN 0 THEN l.R1 ELSE l.R2 END) "
+                 "ORDER BY K, MatchId, N"));
+  // Each touched relative's totals with each profile, from its links in
+  // their order: the source is the last positive one (sources are small
+  // codes, packed below the link id), else 0.
+  ok = ok &&
+       db.Execute(QStringLiteral(
+           "CREATE TEMP TABLE SameTotals (Lo INTEGER, Hi INTEGER, Segments INTEGER, Total REAL, Largest REAL, "
+           "Source INTEGER, FirstId INTEGER)")) &&
+       db.Execute(QStringLiteral(
+           "INSERT INTO SameTotals SELECT min(t.R, w.RelativeId) AS Lo, max(t.R, w.RelativeId) AS Hi, "
+           "t.Segments AS Segments, t.Total AS Total, t.Largest AS Largest, t.Source AS Source, "
+           "(SELECT min(Id) FROM ICWs i WHERE i.RelativeId1 = min(t.R, w.RelativeId) and i.RelativeId2 = "
+           "max(t.R, w.RelativeId)) AS FirstId FROM ("
+           "SELECT p.RelativeId AS R, p.ProfileId AS P, count(*) AS Segments, "
+           "total(CASE WHEN ifnull(m.Chr, 0) < 23 THEN ifnull(m.cMs, 0) ELSE 0 END) AS Total, "
+           "max(ifnull(m.cMs, 0)) AS Largest, "
+           "ifnull(max(CASE WHEN m.MatchSource > 0 THEN p.Id * 4096 + m.MatchSource END) % 4096, 0) AS Source "
+           "FROM (SELECT R1 AS R FROM SameLines UNION SELECT R2 FROM SameLines) r "
+           "CROSS JOIN ProfileToMatches p LEFT JOIN Matches m ON m.Id = p.MatchId WHERE p.RelativeId = r.R "
+           "GROUP BY p.RelativeId, p.ProfileId) t "
+           "JOIN SameOwn w ON w.ProfileId = t.P WHERE w.RelativeId <> t.R"));
+  ok = ok && db.Execute(QStringLiteral("CREATE INDEX temp.SameTotalsFirst ON SameTotals (FirstId)"));
+  ok = ok &&
+       db.Execute(
+           QStringLiteral("UPDATE ICWs SET MatchSource = CASE WHEN MatchSource = (SELECT Source FROM SameTotals WHERE "
+                          "FirstId = ICWs.Id) THEN MatchSource ELSE 0 END, cMs = (SELECT Total FROM SameTotals WHERE "
+                          "FirstId = ICWs.Id), NumSegments = (SELECT Segments FROM SameTotals WHERE FirstId = "
+                          "ICWs.Id), LargestSegment = (SELECT Largest FROM SameTotals WHERE FirstId = ICWs.Id), "
+                          "DateAdded = ? WHERE Id IN (SELECT FirstId FROM SameTotals)"),
+           {today});
+  ok = ok &&
+       db.Execute(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                 "LargestSegment, DateAdded) SELECT Lo, Hi, Source, Total, Segments, Largest, ? FROM "
+                                 "SameTotals WHERE FirstId IS NULL ORDER BY Lo, Hi"),
+                  {today});
+  if (ok) db.Commit();
+  else {
+    std::fprintf(stderr, "plain form of the same work: %s\n", qPrintable(db.LastError().message));
+    db.Rollback();
+  }
+  EndJournalMode();
+  gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  const qint64 lines = s.segments.size();
+  if (kTrace) {
+    std::printf("plain same work (%s): %.1f s in all\n", gPlainWal ? "wal" : "truncate", gTook.wall);
+    times.Print("plain same work");
+  }
+  gSameEnd = ReadEndState(db);
+  return ok ? lines / (timer.nsecsElapsed() / 1e9) : 0;
+}
+
 double PlainRelatives(const Setup& s) {
   Database& db = *Db();
   PlainJournalMode(db);
@@ -829,7 +1078,7 @@ struct BestImport {
 
 // One import of file on the database at path; false when it cannot open.
 bool ImportRound(const Setup& s, const QString& path, const QString& file, const std::shared_ptr<DataTemplate>& t,
-                 BestImport* best) {
+                 BestImport* best, EndState* end = nullptr) {
   if (path.isEmpty() || !OpenCopy(path)) return false;
   // The import keeps a larger cache than its own.
   if (CacheKiB() > CooperativeTask::kBulkCacheKiB)
@@ -846,9 +1095,11 @@ bool ImportRound(const Setup& s, const QString& path, const QString& file, const
   }
   SetTestProfile(nullptr);
   CloseProject();
-  // Counted on a connection of its own: the import's may still be lent.
-  if (gCountRows && OpenCopy(path)) {
-    CountRows();
+  // Counted and read afresh, on a connection of its own: the import's may
+  // still be lent, and its end leaves it as the program's window holds it.
+  if ((gCountRows || end) && OpenCopy(path)) {
+    if (gCountRows) CountRows();
+    if (end) *end = ReadEndState(*Db());
     CloseProject();
   }
   return true;
@@ -884,6 +1135,11 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segPlain = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
   Took segWalT, segTruncateT, relWalT, relTruncateT;
+  // The plain form of the same work, and whether it ended as the import did.
+  double sameWal = 0, sameTruncate = 0;
+  Took sameWalT, sameTruncateT;
+  QString sameDiffers;
+  bool sameChecked = false;
   for (auto _ : state) {
     Setup s;
     if (!Prepare(s)) {
@@ -922,15 +1178,16 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     const struct {
       QString path;
       bool wal;
-      double *segRate, *relRate;
-      Took *segTook, *relTook;
-    } plains[] = {{s.plainCopy, true, &segPlainWal, &relPlainWal, &segWalT, &relWalT},
-                  {s.plainTruncateCopy, false, &segPlainTruncate, &relPlainTruncate, &segTruncateT, &relTruncateT}};
+      double *segRate, *relRate, *sameRate;
+      Took *segTook, *relTook, *sameTook;
+    } plains[] = {{s.plainCopy, true, &segPlainWal, &relPlainWal, &sameWal, &segWalT, &relWalT, &sameWalT},
+                  {s.plainTruncateCopy, false, &segPlainTruncate, &relPlainTruncate, &sameTruncate, &segTruncateT,
+                   &relTruncateT, &sameTruncateT}};
     // The first round works on the copies the relative rounds start from;
     // later ones on fresh copies.
     for (int round = 0; !kRelativesOnly && round < kSegmentRounds; ++round) {
       const QString importPath = round == 0 ? FreshCopy(s.pristine, s.importCopy) : RoundCopy(s.pristine, round);
-      if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg)) return;
+      if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg, &gImportEnd)) return;
       // Kept for the relative rounds only.
       if (round > 0 || kRelativeRounds == 0) QFile::remove(importPath);
       else FlushFile(importPath);
@@ -942,6 +1199,15 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
         if (!PlainRound(s, path, p.wal, &PlainSegments, p.segRate, p.segTook)) return;
         if (round > 0 || kRelativeRounds == 0) QFile::remove(path);
         else FlushFile(path);
+      }
+      for (const auto& p : plains) {
+        if (qEnvironmentVariableIsSet("TARNWICK_BENCH_NO_PLAIN")) break;
+        const QString path = RoundCopy(s.pristine, round + kSegmentRounds);
+        if (!PlainRound(s, path, p.wal, &PlainSameWork, p.sameRate, p.sameTook)) return;
+        QFile::remove(path);
+        if (!sameDiffers.isEmpty()) continue;
+        sameDiffers = gSameEnd.Differs(gImportEnd);
+        sameChecked = true;
       }
     }
     // The relative rounds start from the segment round's files, or else from
@@ -1016,6 +1282,15 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       seg.rate, static_cast<long long>(seg.added), segPlain, segPlain / seg.rate,
       static_cast<long long>(seg.felt.pause), static_cast<long long>(seg.felt.slice),
       static_cast<long long>(seg.felt.commit), kSegmentRounds);
+  const double same = std::max(sameWal, sameTruncate);
+  std::printf(
+      "segment file against the plain form of the same work: %.0f lines/s, plain/import ratio: %.2f (wal %.0f, "
+      "truncate %.0f lines/s; wall/cpu seconds wal %.1f/%.1f, truncate %.1f/%.1f); same end state: %s\n",
+      same, seg.rate > 0 ? same / seg.rate : 0, sameWal, sameTruncate, sameWalT.wall, sameWalT.cpu, sameTruncateT.wall,
+      sameTruncateT.cpu,
+      !sameChecked            ? "not checked"
+      : sameDiffers.isEmpty() ? "yes"
+                              : qPrintable(QStringLiteral("no (") + sameDiffers + ')'));
   std::printf(
       "relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
