@@ -75,8 +75,7 @@ bool YesNo(QObject* window, const QString& title, const QString& message, const 
   Application& app = App();
   app.Main().SetWaitCursor(false);
   // Work under way before the question is the command's own affair.
-  const bool freeBefore =
-      !app.Project().IsLent() && !app.Tasks().ProjectHeld() && HeldProjectRefusal().isEmpty();
+  const bool freeBefore = !app.Project().IsLent() && !app.Tasks().ProjectHeld() && HeldProjectRefusal().isEmpty();
   const bool yes = Messages().YesNo(window, title, message, explanation);
   return yes && (!freeBefore || FreeAfterQuestion());
 }
