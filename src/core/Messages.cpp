@@ -1,6 +1,8 @@
 #include "core/Messages.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "core/App.h"
 
@@ -27,6 +29,33 @@ std::unique_ptr<MessageService>& Installed() {
   return service;
 }
 
+// Whether the project's connection is lent beside the window or a commit
+// beside it holds the project: what a write waits for.
+bool LentOrCommitting(const Application& app) { return app.Project().IsLent() || app.Tasks().OnlyCommitsHold(); }
+
+// A question's dialog keeps the program's own work going. A loan or a
+// commit beside the window that began while it was open is waited for from
+// the event loop; work that began to hold the project meanwhile refuses the
+// command in plain words. True when the command may go on.
+bool FreeAfterQuestion() {
+  Application& app = App();
+  if (LentOrCommitting(app)) {
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+      if (!LentOrCommitting(app) || app.Main().QuitRequested()) loop.quit();
+    });
+    look.start();
+    loop.exec();
+    if (app.Main().QuitRequested()) return false;
+  }
+  const QString refusal = Utilities::HeldProjectRefusal();
+  if (refusal.isEmpty()) return true;
+  Utilities::ShowMsg(app.Main().Window(), refusal);
+  return false;
+}
+
 }  // namespace
 
 MessageService& Messages() { return *Installed(); }
@@ -43,8 +72,24 @@ void ShowMsg(QObject* window, const QString& message, const QString& explanation
 }
 
 bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation) {
-  App().Main().SetWaitCursor(false);
-  return Messages().YesNo(window, title, message, explanation);
+  Application& app = App();
+  app.Main().SetWaitCursor(false);
+  // Work under way before the question is the command's own affair.
+  const bool freeBefore = !app.Project().IsLent() && !app.Tasks().ProjectHeld() && HeldProjectRefusal().isEmpty();
+  const bool yes = Messages().YesNo(window, title, message, explanation);
+  return yes && (!freeBefore || FreeAfterQuestion());
+}
+
+QString ImportRefusal() { return QStringLiteral("An import is running, try again when it finishes"); }
+
+QString OtherWorkRefusal() {
+  return QStringLiteral("Other work on the database is running, try again when it finishes");
+}
+
+QString HeldProjectRefusal() {
+  const Application& app = App();
+  if (app.ImportRunning()) return ImportRefusal();
+  return app.MaintenanceRunning() || app.ImportLocked() ? OtherWorkRefusal() : QString();
 }
 
 bool StringToBoolean(const QString& text) { return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0; }

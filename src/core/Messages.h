@@ -30,7 +30,16 @@ void SetMessageService(std::unique_ptr<MessageService> service);
 
 namespace Utilities {
 void ShowMsg(QObject* window, const QString& message, const QString& explanation = QString());
+// A "Yes" answered while nothing held the project goes on only once a loan
+// or a commit beside the window that began during the question has ended,
+// and is refused in plain words (then false) when other work began to hold
+// the project meanwhile.
 bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation = QString());
+// The plain words that refuse a write while an import or other work holds
+// the project; HeldProjectRefusal gives the ones for now (empty when free).
+QString ImportRefusal();
+QString OtherWorkRefusal();
+QString HeldProjectRefusal();
 // True only for "TRUE" in any letter case.
 bool StringToBoolean(const QString& text);
 }  // namespace Utilities

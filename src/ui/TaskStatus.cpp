@@ -19,7 +19,6 @@
 namespace ui {
 
 namespace {
-QString OtherWork() { return QStringLiteral("Other work on the database is running, try again when it finishes"); }
 
 struct KeptWrite {
   QPointer<QObject> context;
@@ -96,15 +95,12 @@ void TaskStatus::End(const QString& outcome) {
 
 QString TaskStatus::OtherTaskRefusal() {
   const Application& app = App();
-  if (app.ImportRunning()) return QStringLiteral("An import is running, try again when it finishes");
-  if (app.MaintenanceRunning()) return OtherWork();
+  if (app.ImportRunning()) return Utilities::ImportRefusal();
+  if (app.MaintenanceRunning()) return Utilities::OtherWorkRefusal();
   return QString();
 }
 
-QString TaskStatus::HeldProjectRefusal() {
-  if (QString refusal = OtherTaskRefusal(); !refusal.isEmpty()) return refusal;
-  return App().ImportLocked() ? OtherWork() : QString();
-}
+QString TaskStatus::HeldProjectRefusal() { return Utilities::HeldProjectRefusal(); }
 
 bool TaskStatus::RefuseWhileHeld() {
   const QString refusal = HeldProjectRefusal();

@@ -223,6 +223,35 @@ TEST_F(SearchWindowsTest, CtrlRsReplaceMeetsAHoldAndALoan) {
   }
 }
 
+// The replace's dialog keeps the program's work going: a statement beside
+// the window that took the connection while the question was open is waited
+// for, unsaid, before the replace.
+TEST_F(SearchWindowsTest, CtrlRsReplaceWaitsForALoanThatBeganDuringItsQuestion) {
+  const qint64 a = Linked("Ann");
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId = ?", {a});
+  frame->SetSearchIds({a});
+  LoanBeside loan;
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
+                              [&](ReplaceAllFound* w) {
+                                w->btnSearchType->setCurrentText("MRCA Note");
+                                w->SearchText->setText("ross");
+                                w->ReplaceText->setText("Rose");
+                                messages->shown.clear();
+                                messages->yesNoAnswers = {true};
+                                messages->whileAsked = [&] {
+                                  loan.Lend();
+                                  ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Lent(); }));
+                                  loan.Release();
+                                };
+                                w->btnSearch_MouseUp();
+                                EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+                              });
+  EXPECT_EQ(Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {a}), "Rose line");
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.front().title, "Replace?");
+  EXPECT_EQ(messages->Texts().size(), 1) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(SearchWindowsTest, AdvancedSearchShowsEveryLabelWhole) {
   WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); },
                             [&](AdvanceSearch* w) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <csignal>
+#include <utility>
 
 #include "core/App.h"
 
@@ -17,6 +18,7 @@ void ScriptedMessages::ShowMsg(QObject*, const QString& message, const QString& 
 
 bool ScriptedMessages::YesNo(QObject*, const QString& title, const QString& message, const QString& explanation) {
   shown.push_back({QStringLiteral("yesno"), title, message, explanation});
+  if (whileAsked) std::exchange(whileAsked, nullptr)();
   if (yesNoAnswers.empty()) return false;
   const bool a = yesNoAnswers.front();
   yesNoAnswers.pop_front();
@@ -26,6 +28,7 @@ bool ScriptedMessages::YesNo(QObject*, const QString& title, const QString& mess
 int ScriptedMessages::Ask(QObject*, const QString& title, const QString& message, const QString& explanation,
                           const QString&, const QString&, const QString&) {
   shown.push_back({QStringLiteral("ask"), title, message, explanation});
+  if (whileAsked) std::exchange(whileAsked, nullptr)();
   if (askAnswers.empty()) return -1;
   const int a = askAnswers.front();
   askAnswers.pop_front();

@@ -33,6 +33,9 @@ class ScriptedMessages : public MessageService {
   std::vector<Shown> shown;
   std::deque<bool> yesNoAnswers;
   std::deque<int> askAnswers;
+  // Runs while a question is open, before its answer: the program's own
+  // work that a real dialog's event loop keeps going.
+  std::function<void()> whileAsked;
 
   QStringList Texts() const;  // the message texts, in order
 };
