@@ -33,29 +33,6 @@ std::unique_ptr<MessageService>& Installed() {
 // beside it holds the project: what a write waits for.
 bool LentOrCommitting(const Application& app) { return app.Project().IsLent() || app.Tasks().OnlyCommitsHold(); }
 
-// A question's dialog keeps the program's own work going. A loan or a
-// commit beside the window that began while it was open is waited for from
-// the event loop; work that began to hold the project meanwhile refuses the
-// command in plain words. True when the command may go on.
-bool FreeAfterQuestion() {
-  Application& app = App();
-  if (LentOrCommitting(app)) {
-    QEventLoop loop;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-      if (!LentOrCommitting(app) || app.Main().QuitRequested()) loop.quit();
-    });
-    look.start();
-    loop.exec();
-    if (app.Main().QuitRequested()) return false;
-  }
-  const QString refusal = Utilities::HeldProjectRefusal();
-  if (refusal.isEmpty()) return true;
-  Utilities::ShowMsg(app.Main().Window(), refusal);
-  return false;
-}
-
 }  // namespace
 
 MessageService& Messages() { return *Installed(); }
@@ -71,13 +48,39 @@ void ShowMsg(QObject* window, const QString& message, const QString& explanation
   Messages().ShowMsg(window, message, explanation);
 }
 
-bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation) {
+DialogSeam::DialogSeam() {
+  const Application& app = App();
+  freeBefore_ = !app.Project().IsLent() && !app.Tasks().ProjectHeld() && HeldProjectRefusal().isEmpty();
+}
+
+bool DialogSeam::WaitedOut() const {
   Application& app = App();
-  app.Main().SetWaitCursor(false);
-  // Work under way before the question is the command's own affair.
-  const bool freeBefore = !app.Project().IsLent() && !app.Tasks().ProjectHeld() && HeldProjectRefusal().isEmpty();
+  if (!freeBefore_ || !LentOrCommitting(app)) return true;
+  QEventLoop loop;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (!LentOrCommitting(app) || app.Main().QuitRequested()) loop.quit();
+  });
+  look.start();
+  loop.exec();
+  return !app.Main().QuitRequested();
+}
+
+bool DialogSeam::Free() const {
+  if (!WaitedOut()) return false;
+  if (!freeBefore_) return true;
+  const QString refusal = HeldProjectRefusal();
+  if (refusal.isEmpty()) return true;
+  ShowMsg(App().Main().Window(), refusal);
+  return false;
+}
+
+bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation) {
+  App().Main().SetWaitCursor(false);
+  const DialogSeam seam;
   const bool yes = Messages().YesNo(window, title, message, explanation);
-  return yes && (!freeBefore || FreeAfterQuestion());
+  return yes && seam.Free();
 }
 
 QString ImportRefusal() { return QStringLiteral("An import is running, try again when it finishes"); }

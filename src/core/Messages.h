@@ -30,10 +30,24 @@ void SetMessageService(std::unique_ptr<MessageService> service);
 
 namespace Utilities {
 void ShowMsg(QObject* window, const QString& message, const QString& explanation = QString());
-// A "Yes" answered while nothing held the project goes on only once a loan
-// or a commit beside the window that began during the question has ended,
-// and is refused in plain words (then false) when other work began to hold
-// the project meanwhile.
+// A dialog (a question, a file chooser) keeps the program's own work going.
+// Made as it opens; after it, when nothing was lent or held as it opened, a
+// loan or a commit beside the window that began meanwhile is waited for from
+// the event loop. Work under way before the dialog is the command's affair.
+class DialogSeam {
+ public:
+  DialogSeam();
+  // The wait alone, for a command whose own write refuses in plain words;
+  // false when the program is ending.
+  bool WaitedOut() const;
+  // The wait, then false (refused in plain words) when other work began to
+  // hold the project meanwhile. True when the command may go on.
+  bool Free() const;
+
+ private:
+  bool freeBefore_;
+};
+// A "Yes" goes on as DialogSeam::Free says.
 bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation = QString());
 // The plain words that refuse a write while an import or other work holds
 // the project; HeldProjectRefusal gives the ones for now (empty when free).

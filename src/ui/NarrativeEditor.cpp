@@ -42,15 +42,15 @@ void NarrativeEditor::BuildNarrativeEditor(QWidget* page, const Layout& layout) 
 }
 
 NarrativeEditor::Keep NarrativeEditor::AskToKeep(bool mayCancel) const {
+  const Utilities::DialogSeam seam;
   const int answer = Messages().Ask(App().Main().Window(), kind_ + QStringLiteral(" Changed"),
                                     kind_ + QStringLiteral(" has changed.  Do you want to save it before closing?"),
                                     QString(), QStringLiteral("Save"), QStringLiteral("Discard"),
                                     mayCancel ? QStringLiteral("Cancel") : QString());
-  switch (answer) {
-    case 0: return Keep::Save;
-    case 1: return Keep::Discard;
-    default: return mayCancel ? Keep::Cancel : Keep::Save;
-  }
+  const Keep keep = answer == 0 ? Keep::Save : answer == 1 ? Keep::Discard : mayCancel ? Keep::Cancel : Keep::Save;
+  // The save refuses in plain words itself when other work holds the project.
+  if (keep == Keep::Save) seam.WaitedOut();
+  return keep;
 }
 
 bool NarrativeEditor::SaveDocument() {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <utility>
 
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
@@ -21,6 +22,7 @@
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "shell/LoanBeside.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/FramedRectangle.h"
@@ -32,10 +34,13 @@ class DialogWindow : public MainWindow {
  public:
   QString GetOpenFile(const QString& title, const QString& filter, const QString&) override {
     dialogs << title + " / " + filter;
+    if (whileChoosing) std::exchange(whileChoosing, nullptr)();
     return file;
   }
   QString file;
   QStringList dialogs;
+  // Runs while the dialog is open: the program's own work goes on behind it.
+  std::function<void()> whileChoosing;
 };
 
 class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
@@ -73,6 +78,14 @@ class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
     frame->LoadProfileNames();
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
     messages->shown.clear();
+  }
+  // A Family Finder list in the project's folder, one line a relative.
+  QString FamilyFinderList(const QString& name, const QByteArray& lines) {
+    const QString path = project->Documents().File(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Full Name,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,Key\n" + lines);
+    return path;
   }
   QString Column(const QString& sql) {
     QStringList out;
@@ -228,15 +241,9 @@ TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGive
 }
 
 TEST_F(DatabaseResetPanelTest, FTDNAKeysAskTwiceCheckTheFileNameAndSayHowManyWereAdded) {
-  const QString list = project->Documents().File("B1_Family_Finder_Matches.csv");
-  {
-    QFile f(list);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "Full Name,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,Key\n"
-        "A,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,A2\n"
-        "B,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,B2\n");
-  }
+  const QString list = FamilyFinderList("B1_Family_Finder_Matches.csv",
+                                        "A,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,A2\n"
+                                        "B,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,B2\n");
   const QString other = project->Documents().File("matches.csv");
   QFile::copy(list, other);
   const QString unreadable = project->Documents().File("C_Family_Finder_Matches.csv");
@@ -286,6 +293,26 @@ TEST_F(DatabaseResetPanelTest, FTDNAKeysAskTwiceCheckTheFileNameAndSayHowManyWer
   EXPECT_EQ(Column("SELECT group_concat(MatchKey || ':' || RelativeId) FROM MatchKeys WHERE MatchKey LIKE '_2'"),
             QStringLiteral("A2:%1,B2:%2").arg(relatives[0]).arg(relatives[1]));
   EXPECT_EQ(Column("SELECT count(*) FROM MatchKeys WHERE MatchKey = 'A3'"), "0");
+}
+
+// A statement or a commit beside the window that took the connection while
+// the file was being chosen is waited for: the keys are stored once it ends,
+// and no "busy saving" error is shown.
+TEST_F(DatabaseResetPanelTest, FTDNAKeysWaitForALoanOrACommitThatBeganWhileTheFileWasChosen) {
+  const QString list = FamilyFinderList("B1_Family_Finder_Matches.csv", "A,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,A2\n");
+  for (const bool commits : {false, true}) {
+    SCOPED_TRACE(commits ? "a commit" : "a loan");
+    ASSERT_TRUE(Db()->Execute("DELETE FROM MatchKeys WHERE MatchKey = 'A2'"));
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    window->file = list;
+    LentDuringDialog beside(commits);
+    window->whileChoosing = [&] { beside.Begin(); };
+    EXPECT_FALSE(panel->AddFTDNAUniqueKeys());
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_EQ(messages->shown.back().message, "1 new FTDNA keys added") << messages->Texts().join(" | ").toStdString();
+    EXPECT_EQ(Column("SELECT count(*) FROM MatchKeys WHERE MatchKey = 'A2'"), "1");
+  }
 }
 
 }  // namespace

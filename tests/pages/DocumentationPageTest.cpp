@@ -25,6 +25,7 @@
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"
+#include "shell/LoanBeside.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -451,5 +452,43 @@ TEST_F(DocumentationPageTest, OpeningAnotherProjectAsksForTheChangedDocument) {
   EXPECT_TRUE(Stored(first, 3).contains("Parish register"));
   EXPECT_FALSE(Stored(other, 3).contains("Parish register"));
 }
+
+// A statement or a short commit beside the window that began while the
+// question was open still holds the connection when Save is answered: the
+// document is stored once it ends, and the close or the profile switch the
+// user asked for goes on.
+struct LeavingCase {
+  const char* name;
+  bool byClose, commit;
+};
+
+class DocumentationLentDuringQuestionTest : public DocumentationPageTest,
+                                            public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(DocumentationLentDuringQuestionTest, SaveAnsweredWaitsForTheConnection) {
+  const LeavingCase c = GetParam();
+  OpenFromAncestors(3);
+  Type("Census of 1951");
+  LentDuringDialog beside(c.commit);
+  messages->askAnswers = {0};
+  messages->whileAsked = [&] { beside.Begin(); };
+  if (c.byClose) {
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App().isClosing; }));
+  } else {
+    frame->myProfile()->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App().Main().CurrentProfile()->Id == other; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MatchMethods::SegmentMapChecking(); }));
+  }
+  EXPECT_EQ(messages->Texts(), QStringList({"Working Document has changed.  Do you want to save it before closing?"}));
+  EXPECT_TRUE(Stored(project->Path(), 3).contains("Census of 1951"));
+  EXPECT_FALSE(page->hasChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, DocumentationLentDuringQuestionTest,
+                         ::testing::Values(LeavingCase{"SwitchDuringALoan", false, false},
+                                           LeavingCase{"SwitchDuringACommit", false, true},
+                                           LeavingCase{"CloseDuringACommit", true, true}),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) { return info.param.name; });
 
 }  // namespace

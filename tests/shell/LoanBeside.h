@@ -90,3 +90,27 @@ class CommitLoan {
   LoanBeside loan_;
   std::optional<TaskList::Hold> hold_;
 };
+
+// A loan, or a short commit beside the window, that begins while a dialog is
+// open (Begin, from the test's dialog) and ends behind it: the loan at the
+// event loop's next turn, the commit's hold a little later.
+class LentDuringDialog {
+ public:
+  explicit LentDuringDialog(bool commit) : commit_(commit) {}
+  void Begin() {
+    if (commit_) commitLoan_.Lend();
+    else loan_.Lend();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return commit_ ? commitLoan_.Lent() : loan_.Lent(); }));
+    if (!commit_) {
+      loan_.Release();
+      return;
+    }
+    commitLoan_.Release();
+    QTimer::singleShot(20, [this] { commitLoan_.EndHold(); });
+  }
+
+ private:
+  bool commit_;
+  LoanBeside loan_;
+  CommitLoan commitLoan_;
+};

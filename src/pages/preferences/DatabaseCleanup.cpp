@@ -533,6 +533,7 @@ bool DatabaseCleanup::AddFTDNAUniqueKeys() {
   if (!Ask(QStringLiteral("Database backed up?"), QStringLiteral("Have you backed up your database?"),
            QStringLiteral("If not then select NO and backup before preceeding.")))
     return false;
+  const Utilities::DialogSeam seam;
   const QString path =
       app.Main().GetOpenFile(QStringLiteral("Select Family Finder File"), app.csvType.Filter(), QString());
   if (path.isEmpty()) return false;
@@ -541,6 +542,7 @@ bool DatabaseCleanup::AddFTDNAUniqueKeys() {
                                                            "Pellhaven client as input"));
     return false;
   }
+  if (!seam.Free()) return false;
   app.Main().SetWaitCursor(true);
   const FTDNAKeysResult result = MaintenanceRoutines::AddFTDNAKeysFromFile(path);
   app.Main().SetWaitCursor(false);

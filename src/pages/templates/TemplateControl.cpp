@@ -391,12 +391,14 @@ void TemplateControl::btnImportTemplate_MouseUp() {
   if (ui::TaskStatus::RefusedOrPutOff(this, [this] { btnImportTemplate_MouseUp(); })) return;
   QObject* window = App().Main().Window();
   const QString invalid = QStringLiteral("Invalid template file");
+  const Utilities::DialogSeam seam;
   const auto fields = TemplateFiles::SplitFields(
       App().ReadTextFile(QStringLiteral("Select Import Data Template file"), TemplateFiles::kMaxFileBytes));
   if (!fields) {
     Utilities::ShowMsg(window, invalid);
     return;
   }
+  if (!seam.Free()) return;
   const QStringList& f = *fields;
   // A type that no pop-up row carries would be stored as the pop-up's heading.
   if (TemplateEditing::FindRow(TemplateEditing::InputTypeRows(), f[4]) < 1 ||
