@@ -788,7 +788,9 @@ void Start(const QString& project, const QString& work, const QString& home, con
 // ---- The actions inside one running window
 
 // TARNWICK_BENCH_SCALE_TRACE=1: the statements of an action on the window's
-// connection by step time, with the page cache's misses and writes.
+// connection by the engine's time of a run (from its first step to its end,
+// so a statement kept across parts also counts the work done between its
+// steps), with the page cache's misses and writes.
 class StatementTotals {
  public:
   explicit StatementTotals(sqlite3* db) : db_(qEnvironmentVariableIsSet("TARNWICK_BENCH_SCALE_TRACE") ? db : nullptr) {
@@ -802,7 +804,8 @@ class StatementTotals {
     sqlite3_trace_v2(db_, 0, nullptr, nullptr);
     int misses = 0, writes = 0;
     Counters(&misses, &writes);
-    std::printf("  cache misses %d, writes %d\n", misses - misses_, writes - writes_);
+    std::printf("  cache misses %d, writes %d; a statement's time runs from its first step to its end\n",
+                misses - misses_, writes - writes_);
     std::vector<std::pair<qint64, std::string>> top;
     for (const auto& [text, took] : byText_)
       top.push_back({took.total, text + " x" + std::to_string(took.count) + ", longest " +
