@@ -913,21 +913,33 @@ double PlainSameWork(const Setup& s) {
            "FROM SameLinks s LEFT JOIN Matches m ON m.Id = s.MatchId GROUP BY s.P, s.R) t "
            "JOIN SameOwn w ON w.ProfileId = t.P WHERE w.RelativeId <> t.R"));
   ok = ok && db.Execute(QStringLiteral("CREATE INDEX temp.SameTotalsFirst ON SameTotals (FirstId)"));
-  // The source and date of every summed pair's row, then the totals of
-  // only those rows whose totals differ: those three columns are in the
-  // two totals indexes, which an UPDATE setting them rewrites.
+  // The source and date of every summed pair's row; then the totals of
+  // only those rows whose totals differ (those three columns are in the two
+  // totals indexes, which a write of them rewrites), a keyed write a row in
+  // pair order, so that the indexes led by each end are met in order.
   ok = ok &&
        db.Execute(
            QStringLiteral("UPDATE ICWs SET MatchSource = CASE WHEN MatchSource = (SELECT Source FROM SameTotals WHERE "
                           "FirstId = ICWs.Id) THEN MatchSource ELSE 0 END, DateAdded = ? WHERE Id IN (SELECT FirstId "
                           "FROM SameTotals)"),
-           {today}) &&
-       db.Execute(QStringLiteral(
-           "UPDATE ICWs SET cMs = (SELECT Total FROM SameTotals WHERE FirstId = ICWs.Id), NumSegments = (SELECT "
-           "Segments FROM SameTotals WHERE FirstId = ICWs.Id), LargestSegment = (SELECT Largest FROM SameTotals WHERE "
-           "FirstId = ICWs.Id) WHERE Id IN (SELECT t.FirstId FROM SameTotals t CROSS JOIN ICWs i WHERE i.Id = "
-           "t.FirstId and (i.cMs IS NOT t.Total or i.NumSegments IS NOT t.Segments or i.LargestSegment IS NOT "
-           "t.Largest))"));
+           {today});
+  if (ok) {
+    Statement changed = db.Prepare(
+        "SELECT t.FirstId, t.Total, t.Segments, t.Largest FROM SameTotals t CROSS JOIN ICWs i WHERE i.Id = t.FirstId "
+        "and (i.cMs IS NOT t.Total or i.NumSegments IS NOT t.Segments or i.LargestSegment IS NOT t.Largest) ORDER BY "
+        "t.Lo, t.Hi");
+    std::vector<Params> rows;
+    while (changed.Next())
+      rows.push_back({changed.ColumnValue(1), changed.ColumnValue(2), changed.ColumnValue(3), changed.ColumnValue(0)});
+    ok = !changed.Failed();
+    changed.Reset();
+    Statement write = db.Prepare("UPDATE ICWs SET cMs = ?, NumSegments = ?, LargestSegment = ? WHERE Id = ?");
+    for (const Params& r : rows) {
+      if (!ok) break;
+      write.Reset();
+      ok = write.BindAll(r) && write.Execute();
+    }
+  }
   ok = ok &&
        db.Execute(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
                                  "LargestSegment, DateAdded) SELECT Lo, Hi, Source, Total, Segments, Largest, ? FROM "
