@@ -845,21 +845,26 @@ double PlainSameWork(const Setup& s) {
                  "NOT EXISTS (SELECT 1 FROM ProfileToMatches p WHERE p.ProfileId = "
                  "o.ProfileId and p.MatchId = m.Id) GROUP BY o.ProfileId, m.Id"));
   // The first overlapped row of each re-reported segment widened by all its
-  // lines (the engine has no UPDATE ... FROM: one keyed read per column).
+  // lines (the engine has no UPDATE ... FROM: one keyed read per column);
+  // a row the lines would leave as it is is not written.
   ok = ok &&
        db.Execute(QStringLiteral(
            "CREATE TEMP TABLE SameWiden (Hit INTEGER PRIMARY KEY, S REAL, E REAL, C REAL, N INTEGER)")) &&
        db.Execute(QStringLiteral(
            "INSERT INTO SameWiden SELECT Hit, min(S), max(E), max(cMs), max(SNPs) FROM SameLines WHERE Hit > 0 "
            "GROUP BY Hit"));
-  ok = ok &&
-       db.Execute(
-           QStringLiteral("UPDATE Matches SET StartPoint = min(StartPoint, (SELECT S FROM SameWiden WHERE Hit = "
-                          "Matches.Id)), EndPoint = max(EndPoint, (SELECT E FROM SameWiden WHERE Hit = Matches.Id)), "
-                          "cMs = max(cMs, (SELECT C FROM SameWiden WHERE Hit = Matches.Id)), SNPs = max(SNPs, (SELECT "
-                          "N FROM SameWiden WHERE Hit = Matches.Id)), MatchSource = CASE WHEN MatchSource = ?1 THEN ?1 "
-                          "ELSE 0 END WHERE Id IN (SELECT Hit FROM SameWiden)"),
-           src);
+  ok =
+      ok && db.Execute(
+                QStringLiteral(
+                    "UPDATE Matches SET StartPoint = min(StartPoint, (SELECT S FROM SameWiden WHERE Hit = "
+                    "Matches.Id)), EndPoint = max(EndPoint, (SELECT E FROM SameWiden WHERE Hit = Matches.Id)), "
+                    "cMs = max(cMs, (SELECT C FROM SameWiden WHERE Hit = Matches.Id)), SNPs = max(SNPs, (SELECT "
+                    "N FROM SameWiden WHERE Hit = Matches.Id)), MatchSource = CASE WHEN MatchSource = ?1 THEN ?1 "
+                    "ELSE 0 END WHERE Id IN (SELECT w.Hit FROM SameWiden w CROSS JOIN Matches m WHERE m.Id = w.Hit and "
+                    "(min(m.StartPoint, w.S) IS NOT m.StartPoint or max(m.EndPoint, w.E) IS NOT m.EndPoint or "
+                    "max(m.cMs, w.C) IS NOT m.cMs or max(m.SNPs, w.N) IS NOT m.SNPs or CASE WHEN m.MatchSource "
+                    "= ?1 THEN ?1 ELSE 0 END IS NOT m.MatchSource))"),
+                src);
   // The new segments in file order: their ids follow the highest.
   ok = ok &&
        db.Execute(
@@ -875,9 +880,23 @@ double PlainSameWork(const Setup& s) {
                  "FROM SameLines l CROSS JOIN (SELECT 0 AS N UNION ALL SELECT 1) e CROSS JOIN SameOwn o "
                  "WHERE l.Hit IS NULL and o.RelativeId = CASE e.N WHEN 0 THEN l.R1 ELSE l.R2 END) "
                  "ORDER BY K, MatchId, N"));
-  // Each touched relative's totals with each profile, from its links in
-  // their order: the source is the last positive one (sources are small
-  // codes, packed below the link id), else 0.
+  // The links whose pairs' totals are summed again, as the import's
+  // finish-up sums them (each touched relative with each profile): their
+  // ids from the relative index alone, one seek a relative in key order;
+  // then the links read by those ids in order and sorted by segment, so
+  // that both tables are read in id order, not scattered.
+  ok = ok && db.Execute(QStringLiteral("CREATE TEMP TABLE SameLinkIds (Id INTEGER PRIMARY KEY)")) &&
+       db.Execute(QStringLiteral("INSERT INTO SameLinkIds SELECT p.Id FROM (SELECT R1 AS R FROM SameLines UNION "
+                                 "SELECT R2 FROM SameLines) r CROSS JOIN ProfileToMatches p WHERE p.RelativeId = r.R "
+                                 "ORDER BY 1")) &&
+       db.Execute(
+           QStringLiteral("CREATE TEMP TABLE SameLinks (MatchId INTEGER, LinkId INTEGER, P INTEGER, R INTEGER)")) &&
+       db.Execute(QStringLiteral(
+           "INSERT INTO SameLinks SELECT p.MatchId, p.Id, p.ProfileId, p.RelativeId FROM SameLinkIds k CROSS JOIN "
+           "ProfileToMatches p WHERE p.Id = k.Id ORDER BY p.MatchId"));
+  // Each pair's totals from its links in their order: the source is the
+  // last positive one (sources are small codes, packed below the link id),
+  // else 0.
   ok = ok &&
        db.Execute(QStringLiteral(
            "CREATE TEMP TABLE SameTotals (Lo INTEGER, Hi INTEGER, Segments INTEGER, Total REAL, Largest REAL, "
@@ -887,23 +906,40 @@ double PlainSameWork(const Setup& s) {
            "t.Segments AS Segments, t.Total AS Total, t.Largest AS Largest, t.Source AS Source, "
            "(SELECT min(Id) FROM ICWs i WHERE i.RelativeId1 = min(t.R, w.RelativeId) and i.RelativeId2 = "
            "max(t.R, w.RelativeId)) AS FirstId FROM ("
-           "SELECT p.RelativeId AS R, p.ProfileId AS P, count(*) AS Segments, "
+           "SELECT s.R AS R, s.P AS P, count(*) AS Segments, "
            "total(CASE WHEN ifnull(m.Chr, 0) < 23 THEN ifnull(m.cMs, 0) ELSE 0 END) AS Total, "
            "max(ifnull(m.cMs, 0)) AS Largest, "
-           "ifnull(max(CASE WHEN m.MatchSource > 0 THEN p.Id * 4096 + m.MatchSource END) % 4096, 0) AS Source "
-           "FROM (SELECT R1 AS R FROM SameLines UNION SELECT R2 FROM SameLines) r "
-           "CROSS JOIN ProfileToMatches p LEFT JOIN Matches m ON m.Id = p.MatchId WHERE p.RelativeId = r.R "
-           "GROUP BY p.RelativeId, p.ProfileId) t "
+           "ifnull(max(CASE WHEN m.MatchSource > 0 THEN s.LinkId * 4096 + m.MatchSource END) % 4096, 0) AS Source "
+           "FROM SameLinks s LEFT JOIN Matches m ON m.Id = s.MatchId GROUP BY s.P, s.R) t "
            "JOIN SameOwn w ON w.ProfileId = t.P WHERE w.RelativeId <> t.R"));
   ok = ok && db.Execute(QStringLiteral("CREATE INDEX temp.SameTotalsFirst ON SameTotals (FirstId)"));
+  // The source and date of every summed pair's row; then the totals of
+  // only those rows whose totals differ (those three columns are in the two
+  // totals indexes, which a write of them rewrites), a keyed write a row in
+  // pair order, so that the indexes led by each end are met in order.
   ok = ok &&
        db.Execute(
            QStringLiteral("UPDATE ICWs SET MatchSource = CASE WHEN MatchSource = (SELECT Source FROM SameTotals WHERE "
-                          "FirstId = ICWs.Id) THEN MatchSource ELSE 0 END, cMs = (SELECT Total FROM SameTotals WHERE "
-                          "FirstId = ICWs.Id), NumSegments = (SELECT Segments FROM SameTotals WHERE FirstId = "
-                          "ICWs.Id), LargestSegment = (SELECT Largest FROM SameTotals WHERE FirstId = ICWs.Id), "
-                          "DateAdded = ? WHERE Id IN (SELECT FirstId FROM SameTotals)"),
+                          "FirstId = ICWs.Id) THEN MatchSource ELSE 0 END, DateAdded = ? WHERE Id IN (SELECT FirstId "
+                          "FROM SameTotals)"),
            {today});
+  if (ok) {
+    Statement changed = db.Prepare(
+        "SELECT t.FirstId, t.Total, t.Segments, t.Largest FROM SameTotals t CROSS JOIN ICWs i WHERE i.Id = t.FirstId "
+        "and (i.cMs IS NOT t.Total or i.NumSegments IS NOT t.Segments or i.LargestSegment IS NOT t.Largest) ORDER BY "
+        "t.Lo, t.Hi");
+    std::vector<Params> rows;
+    while (changed.Next())
+      rows.push_back({changed.ColumnValue(1), changed.ColumnValue(2), changed.ColumnValue(3), changed.ColumnValue(0)});
+    ok = !changed.Failed();
+    changed.Reset();
+    Statement write = db.Prepare("UPDATE ICWs SET cMs = ?, NumSegments = ?, LargestSegment = ? WHERE Id = ?");
+    for (const Params& r : rows) {
+      if (!ok) break;
+      write.Reset();
+      ok = write.BindAll(r) && write.Execute();
+    }
+  }
   ok = ok &&
        db.Execute(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
                                  "LargestSegment, DateAdded) SELECT Lo, Hi, Source, Total, Segments, Largest, ? FROM "
