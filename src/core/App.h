@@ -173,6 +173,9 @@ class Application {
   // The main connection's page cache for a file of this size.
   static constexpr qint64 kLeastCacheKiB = 80000, kMostCacheKiB = 256 * 1024;
   static qint64 MainCacheKiB(qint64 fileBytes);
+  // The same while the indexes are built beside the window: what the build
+  // holds comes out of it.
+  static qint64 MainCacheKiBBesideBuild(qint64 fileBytes);
   virtual bool CreateIndex(const QString& name, const QString& definition);
   virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
   virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);

@@ -12,6 +12,7 @@
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/KitKeys.h"
+#include "core/LoanWait.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -53,6 +54,12 @@ WorkerStatement::Work JournalModeWork(bool inMemory) {
     d.SetError(kept.code, kept.message);
     return ok;
   };
+}
+
+void SetMainCache(Database& d, qint64 kib) {
+  const DatabaseError kept = d.LastError();
+  d.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+  d.SetError(kept.code, kept.message);
 }
 
 }  // namespace
@@ -210,6 +217,9 @@ void Application::StartIndexBuild(const QString& path) {
           return;
         }
         db->SetBusyNote(BesideWorkMessage());
+        // Pages beyond the bound leave the window's cache now, before the
+        // build's cache and sorts grow beside it.
+        SetMainCache(*db, MainCacheKiBBesideBuild(QFileInfo(path).size()));
         QObject::connect(
             build_.get(), &IndexBuild::Finished, build_.get(),
             [this, name] {
@@ -256,6 +266,11 @@ void Application::EndIndexBuild(bool beside) {
     // A stop (a close, a switch) may have ended it already, and another build begun.
     if (serial != buildSerial_ || !buildHold_) return;
     buildHold_.reset();
+    // The window's whole cache again, once a statement beside it has given
+    // the connection back.
+    AfterLoan(QCoreApplication::instance(), [this] {
+      if (db && db->IsOpen()) SetMainCache(*db, MainCacheKiB(QFileInfo(db->Path()).size()));
+    });
     if (Main().StatusText() == buildStatus_) Main().SetStatus(Version::LegalNotice());
   };
   // Leaving WAL mode copies what the build's last checkpoint could not (the

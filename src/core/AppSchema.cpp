@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "core/IndexBuild.h"
 #include "core/IndexNames.h"
 #include "core/Messages.h"
 #include "core/ProjectDatabase.h"
@@ -299,6 +300,13 @@ int SchemaMark(Database& db) {
 // are read, so a small file costs only what it uses.
 qint64 Application::MainCacheKiB(qint64 fileBytes) {
   return std::clamp<qint64>(fileBytes / 1024 + 1, kLeastCacheKiB, kMostCacheKiB);
+}
+
+// The build's cache and its sorts (as much again) sit beside the window's
+// lists and cache until it ends.
+qint64 Application::MainCacheKiBBesideBuild(qint64 fileBytes) {
+  return std::min(MainCacheKiB(fileBytes),
+                  std::max(kLeastCacheKiB, kMostCacheKiB - 2 * IndexBuild::CacheKiB(fileBytes)));
 }
 
 // Schema operations show the engine's message alone, unless the caller

@@ -12,6 +12,11 @@ std::function<void(const IndexBuild&, int)> IndexBuild::WhileRunning;
 
 IndexBuild::IndexBuild(QObject* parent) : ConnectionBeside(parent) {}
 
+// The sort's memory follows the page cache. Each index reads its table in
+// order, once, so a larger cache saves little time and adds its size twice
+// to the program's peak while the window reads beside the build.
+qint64 IndexBuild::CacheKiB(qint64 fileBytes) { return std::clamp<qint64>(fileBytes / 1024 + 1, 2000, kMostCacheKiB); }
+
 IndexBuild::~IndexBuild() { Stop(); }
 
 bool IndexBuild::Start(const QString& path, const QString& key, const QStringList& statements, int mark,
@@ -22,11 +27,7 @@ bool IndexBuild::Start(const QString& path, const QString& key, const QStringLis
   kitSource_ = kitSource;
   kitsDone_ = kitSource < 0;
   done_ = 0;
-  // The sort's memory follows the page cache. Each index reads its table in
-  // order, once, so a larger cache saves little time and adds its size
-  // twice to the program's peak while the window reads beside the build.
-  const qint64 fileKiB = QFileInfo(path).size() / 1024 + 1;
-  cacheKiB_ = std::clamp<qint64>(fileKiB, 2000, kMostCacheKiB);
+  cacheKiB_ = CacheKiB(QFileInfo(path).size());
   // The sort of a large index spills to files on the project's disk, not to
   // memory. A stop asked just before a statement begins would be lost by an
   // interrupt alone; the handler sees it within a thousand steps.

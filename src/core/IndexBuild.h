@@ -25,6 +25,8 @@ class IndexBuild : public ConnectionBeside {
   // The build's page cache at most. Its sorts take as much again, and both
   // sit beside the window's own lists and cache while the pages read.
   static constexpr qint64 kMostCacheKiB = 64 * 1024;
+  // The build's page cache for a file of this size.
+  static qint64 CacheKiB(qint64 fileBytes);
 
   explicit IndexBuild(QObject* parent = nullptr);
   // Stops a build under way.
