@@ -107,6 +107,9 @@ class Application {
   // A session that did not close the file left a WAL beside it (and no hot
   // journal): the first read rebuilds the WAL's index from the whole WAL.
   static bool LeftWalBeside(const QString& path);
+  // The first read of a file a session left open, by any connection, rolls
+  // its hot journal back: the check owed for it is marked before then.
+  void MarkCheckOwed(const QString& path);
   // The same, its worker's end awaited from the event loop.
   Steps<bool> StopFileCheckSteps();
   // Until that check has read every page, work that writes (an import, a
@@ -319,6 +322,8 @@ class Application {
   // the check needs: the switch back to the user's journal mode, which copies
   // the WAL into the file, waits for the check's end.
   bool keepWal_ = false;
+  // The file MarkCheckOwed marked, until its open takes the mark over.
+  QString markedOwed_;
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
   ProjectEvents events_;

@@ -85,6 +85,17 @@ bool Application::ReadLeftWalBeside() {
   return true;
 }
 
+void Application::MarkCheckOwed(const QString& path) {
+  // A file that cannot be written gets none, as it gets no check; nor does
+  // one another program has open, whose journal or WAL is its own.
+  if (!QFileInfo(path).isFile() || QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)) ||
+      !DurableFiles::CanWrite(path) || !DurableFiles::CanWrite(QFileInfo(path).absolutePath()) ||
+      Lock().HeldElsewhere(path) || !IntegrityCheck::LeftOpen(path))
+    return;
+  IntegrityCheck::MarkOwed(path);
+  markedOwed_ = path;
+}
+
 bool Application::LeftWalBeside(const QString& path) {
   return QFileInfo(path).isFile() && QFileInfo(path + QStringLiteral("-wal")).size() > 0 &&
          !QFileInfo::exists(path + QStringLiteral("-journal"));
@@ -310,11 +321,10 @@ bool Application::OpenDatabase(std::unique_ptr<Database> tested) {
   const bool leftOpen = !created && !OpenElsewhere && IntegrityCheck::LeftOpen(path);
   // The open rolls a hot journal back (and a WAL may be folded later):
   // once that evidence of the unclean end is gone, only the mark says that
-  // the check is owed, so it is made first. A file that cannot be written
-  // gets none, as it gets no check.
-  const bool marked = leftOpen && !QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)) &&
-                      DurableFiles::CanWrite(path) && DurableFiles::CanWrite(QFileInfo(path).absolutePath());
-  if (marked) IntegrityCheck::MarkOwed(path);
+  // the check is owed, so it is made first (or was, before the proof's read).
+  const bool markedBefore = DatabaseNames::SamePath(std::exchange(markedOwed_, QString()), path);
+  if (leftOpen) MarkCheckOwed(path);
+  const bool marked = markedBefore || DatabaseNames::SamePath(std::exchange(markedOwed_, QString()), path);
   // The engine neither writes nor checkpoints a file that another program
   // writes: that one is opened read-only, not through the tested connection.
   if (tested && tested->IsOpen() && !created && !OpenElsewhere && DatabaseNames::SamePath(tested->Path(), path) &&
@@ -557,6 +567,7 @@ Steps<QString> Application::SelectDatabase(QString mode, bool record) {
     // A file is proven before it becomes the recorded database.
     if (records && mode != QLatin1String("New") && QFileInfo::exists(path)) {
       QString why;
+      MarkCheckOwed(path);
       if (!DatabaseFiles::TestOpen(path, &why)) {
         DatabaseFiles::ShowRefused(path, why);
         co_return QString();

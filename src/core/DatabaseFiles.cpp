@@ -564,6 +564,7 @@ Steps<bool> SwitchDatabasesSteps(QString file, QString previousName, QString pre
   // A killed session's WAL is read once, beside the window: the connection
   // that reads it keeps the WAL's index made for the proof and the open.
   std::unique_ptr<IntegrityCheck::WalIndexRead> walRead;
+  if (exists) app.MarkCheckOwed(file);
   if (exists && Application::LeftWalBeside(file)) {
     walRead = std::make_unique<IntegrityCheck::WalIndexRead>();
     bool read = false;

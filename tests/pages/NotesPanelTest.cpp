@@ -121,6 +121,20 @@ TEST_F(NotesPanelTest, ARelativeWithoutPagesGetsOneEmptyPage) {
   EXPECT_FALSE(notes->NoteChanged);
 }
 
+TEST_F(NotesPanelTest, ARelativeOpenedOnTheWayToAnotherTabGetsAPageOnlyForTypedText) {
+  const qint64 id = Linked("Ann");
+  page->RelativeTabs->setCurrentIndex(0);
+  notes->PassingThrough = true;
+  page->LoadRelativeRecord(id, -1);
+  notes->PassingThrough = false;
+  EXPECT_EQ(Text("Select count(*) from RelativeNotes where RelativeId = ?", {id}), "0");
+  // Text typed meanwhile is kept in a page of its own.
+  Type("typed");
+  notes->SaveNotes();
+  EXPECT_EQ(Text("Select group_concat(ResearchNotes, '|') from RelativeNotes where RelativeId = ?", {id}), "typed");
+  EXPECT_EQ(Strip(), QStringList{"1"});
+}
+
 TEST_F(NotesPanelTest, PagesAreShownNewestFirstAndTheStripMovesTheBoldMark) {
   const qint64 id = ThreePages();
   page->LoadRelativeRecord(id, -1);

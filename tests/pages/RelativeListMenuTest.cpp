@@ -541,6 +541,19 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
 }
 
+TEST_F(RelativeListMenuTest, MergeSelectedFromTheNotesTabWritesNoNote) {
+  const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Bo Lee", .cms = 50});
+  ChooseSource("All Sources");
+  RelativeContainer* relative = frame->RelativePage();
+  relative->RelativeTabs->setCurrentIndex(0);
+  frame->SelectPage(Page::RelativeList);
+  Select({RowOf(a), RowOf(b)});
+  EXPECT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Done);
+  EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
+  EXPECT_EQ(relative->RelativeId, list->RowTag(list->ListIndex()).toLongLong());
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes"), 0);
+}
+
 // The selected relative's address list, whatever blanks follow a ";",
 // finds the holders of its addresses only.
 TEST_F(RelativeListMenuTest, MergeBySameEmailSkipsPartsOfBlanksOnly) {

@@ -977,6 +977,90 @@ TEST_F(DatabaseLifecycleTest, ASwitchToAProjectAKilledSessionLeftReadsItsWalBesi
   EXPECT_EQ(rows->ColumnAt(0).IntegerValue(), 400);
 }
 
+// While it lives, notes at every removal of the file's journal through the
+// default VFS (the end of a rollback) whether the file's check is marked
+// owed: what a kill at that moment leaves the next open.
+class JournalRemovals {
+ public:
+  explicit JournalRemovals(const QString& path) {
+    journal_ = path + "-journal";
+    mark_ = IntegrityCheck::OwedMarkOf(path);
+    markedAtRemoval_.clear();
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.pNext = nullptr;
+    vfs_.zName = "journal-removals";
+    vfs_.xDelete = &Delete;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~JournalRemovals() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+  }
+  const QList<bool>& MarkedAtRemoval() const { return markedAtRemoval_; }
+
+ private:
+  static int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+    const int rc = base_->xDelete(base_, name, syncDir);
+    if (name && QFileInfo(QString::fromUtf8(name)).absoluteFilePath() == QFileInfo(journal_).absoluteFilePath())
+      markedAtRemoval_ << QFileInfo::exists(mark_);
+    return rc;
+  }
+  static inline QString journal_, mark_;
+  static inline QList<bool> markedAtRemoval_;
+  static inline sqlite3_vfs* base_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+};
+
+// The proof of a file before the switch to it rolls a hot journal back at
+// its first read: the check that the killed session left owed is marked
+// before, so that it runs, and a kill between the proof and the open still
+// leaves it to the next open.
+TEST_F(DatabaseLifecycleTest, ASwitchToAProjectLeftWithAHotJournalChecksItWhole) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), base = docs.File("base.db"), path = docs.File("left-open.db");
+  StartOn(a);
+  MakeProject(base, "Ann", 20);
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(base, app.eKey));
+    ASSERT_TRUE(
+        d.Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
+                  "create index ShelfByA on Shelf (a); insert into Shelf (a, b) values ('x1', 'y1'); "
+                  "PRAGMA writable_schema = ON; "
+                  "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' where name = 'ShelfByA'; "
+                  "PRAGMA writable_schema = OFF"));
+    // More rows than the page cache holds: the journal is synced, and
+    // pages reach the file, before the commit that never comes.
+    ASSERT_TRUE(d.Execute("PRAGMA journal_mode = TRUNCATE; PRAGMA cache_size = 10; BEGIN"));
+    ASSERT_TRUE(
+        d.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                  "insert into Profiles (Name) select 'Profile number ' || i from n"));
+    ASSERT_TRUE(QFile::copy(base, path));
+    ASSERT_TRUE(QFile::copy(base + "-journal", path + "-journal"));
+  }
+  ASSERT_TRUE(IntegrityCheck::LeftOpen(path));
+  ASSERT_FALSE(QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)));
+  messages->shown.clear();
+  {
+    JournalRemovals removals(path);
+    ASSERT_TRUE(SwitchTo(path, "A.db", a));
+    // Killed as the rollback ends: the check is still owed.
+    ASSERT_FALSE(removals.MarkedAtRemoval().isEmpty());
+    EXPECT_FALSE(removals.MarkedAtRemoval().contains(false));
+  }
+  ExpectOpenOn(path);
+  WaitForFileCheck();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+  EXPECT_TRUE(messages->shown[0].message.contains("missing from index ShelfByA"))
+      << messages->shown[0].message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)));
+  // The rolled-back rows are gone.
+  RowSetPtr rows = Db()->Select("select count(*) from Profiles");
+  ASSERT_TRUE(rows && !rows->IsEmpty());
+  EXPECT_EQ(rows->ColumnAt(0).IntegerValue(), 1);
+}
+
 // Counts the opens for writing of a project file named name through the
 // default VFS while it lives: each is a connection keyed, its key derived.
 class KeyedOpens {

@@ -326,7 +326,7 @@ std::optional<ImportEngine::KeyEntry> ImportEngine::FindKey(RunCache& c, const Q
       "Select RelativeId, isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
       {key, c.sourceCode}, &ok);
   if (!ok) {
-    // Not remembered as missing: the upsert reads the key again and stops.
+    // Not remembered as missing: the next line reads the key again.
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/CooperativeTask.h"
+#include "core/DatabaseErrors.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
 #include "import/engine/EngineSupport.h"
@@ -333,12 +334,24 @@ void ImportEngine::ImportRelative(const QString& rawLine) {
   QString line = rawLine;
   try {
     line.replace(QLatin1Char('|'), QLatin1Char(';'));
-    const auto r = FormatRelative(line);
-    if (!r->ErrorMsg.isEmpty()) {
+    std::shared_ptr<Relative> r;
+    qint64 known = -1;
+    std::optional<DatabaseError> readFailed;
+    {
+      // A key that cannot be read is read again by each step of the line;
+      // the researcher hears of it once and the upsert is not tried.
+      FileMethods::HeldErrors held;
+      r = FormatRelative(line);
+      if (r->ErrorMsg.isEmpty()) known = ToKeyRelativeId(r->PrimaryKey);
+      if (held.Any()) readFailed = held.First();
+    }
+    if (readFailed) {
+      FileMethods::myDatabaseException(QStringLiteral("App.GetData"), *readFailed, false);
+      AddToLog(QString(), line, LogRecord, 0);
+    } else if (!r->ErrorMsg.isEmpty()) {
       AddToLog(r->ErrorMsg, line, LogRecord, 0);
     } else {
       const QString key = r->PrimaryKey, secondary = r->SecondaryKey;
-      const qint64 known = ToKeyRelativeId(key);
       if (known > 0 && isOwnRelative(known, r->ProfileId)) {
         // The tester as a match of their own: a file read with another
         // file's template, whose key column holds the tester's kit.

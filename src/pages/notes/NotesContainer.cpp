@@ -62,7 +62,15 @@ NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent, {.design
   btnNewPage = ui::AddButton(this, this, QStringLiteral("btnNewPage"), {421, 588, 100, 24},
                              QStringLiteral("Add New Page"), QStringLiteral("Add new Page"));
 
-  connect(MyNotes, &QPlainTextEdit::textChanged, this, [this] { NoteChanged = true; });
+  connect(MyNotes, &QPlainTextEdit::textChanged, this, [this] {
+    NoteChanged = true;
+    if (!pageOnTyping_ || MyNotes->document()->isEmpty()) return;
+    pageOnTyping_ = false;
+    NotesId = NotesMethods::AddPage(RelativeShown());
+    if (NotesId < 0) return;
+    PageCount = 1;
+    LoadPageBox(1);
+  });
   connect(MyNotes, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowMenu(MyNotes->mapToGlobal(at)); });
   MyNotes->installEventFilter(this);
@@ -103,6 +111,7 @@ void NotesContainer::LoadNotes() {
   // Typed text is written before the area is emptied; the owner check keeps
   // it from going to another relative.
   if (NoteChanged) SaveNotes();
+  pageOnTyping_ = false;
   SetText(QString());
   NoteChanged = false;
   const std::optional<qint64> pages = NotesMethods::PageCount(id);
@@ -117,12 +126,13 @@ void NotesContainer::LoadNotes() {
     return;
   }
   PageCount = *pages;
-  if (PageCount <= 0 && ((NotesShown && !NotesShown()) || App().ReadOnly)) {
+  if (PageCount <= 0 && (PassingThrough || (NotesShown && !NotesShown()) || App().ReadOnly)) {
     // Behind another tab an empty page would become the newest note; a
     // read-only project cannot take one.
     NotesId = -1;
     PageCount = 0;
     LoadPageBox(0);
+    pageOnTyping_ = PassingThrough && !App().ReadOnly;
   } else if (PageCount <= 0) {
     NewNote();
     PageCount = NotesId >= 0 ? 1 : 0;
@@ -155,6 +165,7 @@ void NotesContainer::LoadPageBox(int pageCount) {
 
 void NotesContainer::NewNote() {
   SaveNotes();
+  pageOnTyping_ = false;
   SetText(QString());
   NoteChanged = false;
   NotesTitle->setText(QStringLiteral("New Research Note"));
@@ -163,6 +174,7 @@ void NotesContainer::NewNote() {
 
 void NotesContainer::DisplayNote(qint64 page) {
   const std::optional<NotesMethods::NotePage> shown = NotesMethods::PageAt(RelativeShown(), page);
+  if (shown) pageOnTyping_ = false;
   if (!shown) {
     SetNotesFocus();
     NoteChanged = false;

@@ -35,6 +35,9 @@ class NotesContainer : public PageContainer {
   // Whether the notes are on screen; a relative without pages gets its
   // empty page only then. Unset counts as shown.
   std::function<bool()> NotesShown;
+  // Set while the host opens a relative on its way to another tab: a
+  // relative without pages gets one only if text is typed meanwhile.
+  bool PassingThrough = false;
 
   // Shows the relative's newest written note page (the newest page when
   // none is written), or a new empty one when it has none and the notes are
@@ -89,4 +92,6 @@ class NotesContainer : public PageContainer {
   void ShowMenu(const QPoint& global);
 
   int boldCell_ = -1;
+  // No page shown, and the first text typed makes one.
+  bool pageOnTyping_ = false;
 };

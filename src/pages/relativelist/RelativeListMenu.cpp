@@ -515,7 +515,11 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
         [this, page, found, showMergeTab] {
           page->MergeRelatives->ResetMergeForm();
           page->RelativeList->DeleteAllRows();
+          // Opened on the way to the merge tab, which writes nothing: the
+          // notes tab makes no empty page for it.
+          page->RelativeResearch->PassingThrough = true;
           ShowRelativeRecord(QString());
+          page->RelativeResearch->PassingThrough = false;
           // The merge page shows once every candidate is listed, the rest
           // listed meanwhile a part at a time, the window turning. The rows
           // move: a copy of them all would be freed in one turn.

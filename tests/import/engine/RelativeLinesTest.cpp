@@ -1,5 +1,7 @@
 // Relative lines: formatting with its refusals and storing through the upsert.
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <limits>
 
@@ -206,4 +208,27 @@ TEST_F(EngineTest, RelativeLinesFindTheKeysTheyNameWithoutReadingTheSourcesKeysF
                  "Order By Id)"),
             "Ann Twice|TWICE");
   EXPECT_EQ(Count("Select count(*) from MatchKeys where RelativeId = ?", {added}), 1);
+}
+
+TEST_F(EngineTest, AKeyThatCannotBeReadIsReportedOnceAndTheLineIsNotStored) {
+  Known("R1");
+  App().Options->UsePrimaryKey = true;  // the line's format reads the key too
+  Configure("Relatives", "26:1;27:2", "CoA");
+  struct Refuse {
+    static int Reads(void*, int action, const char* table, const char*, const char*, const char*) {
+      return action == SQLITE_READ && table && QString::fromUtf8(table) == "MatchKeys" ? SQLITE_DENY : SQLITE_OK;
+    }
+  };
+  sqlite3_set_authorizer(Db()->Handle(), &Refuse::Reads, nullptr);
+  engine->ImportRelative("R1~Ann");
+  engine->ImportRelative("NEW~Bob");
+  sqlite3_set_authorizer(Db()->Handle(), nullptr, nullptr);
+  qint64 reports = 0;
+  for (const ErrorMessage& e : engine->ErrorMessages)
+    if (e.Desc.startsWith("Database Error: ")) reports += e.Qty;
+  EXPECT_EQ(reports, 2) << LogLines().join("\n").toStdString();
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'Bob'"), 0);
+  // The failure is not remembered: the key is read again once it can be.
+  engine->ImportRelative("NEW~Bob");
+  EXPECT_EQ(Tally("Added"), 1);
 }
