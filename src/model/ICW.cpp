@@ -42,6 +42,14 @@ namespace {
 
 bool Refused(qint64 a, qint64 b) { return a == b || a == -1 || b == -1; }
 
+// True when the stored value is this one, of the type a write of it stores.
+bool Holds(const QVariant& stored, double value) {
+  return stored.typeId() == QMetaType::Double && stored.toDouble() == value;
+}
+bool Holds(const QVariant& stored, qint64 value) {
+  return stored.typeId() == QMetaType::LongLong && stored.toLongLong() == value;
+}
+
 // The pair, lower id first, as a new row; false on a database error.
 bool InsertPair(qint64 lo, qint64 hi, double cMs, qint64 numSegments, double largestSegment, qint64 matchSource) {
   return RelativeSql::Insert(
@@ -95,10 +103,16 @@ bool UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, doubl
     if (segments < numSegments) segments = numSegments;
     if (largest < largestSegment) largest = largestSegment;
   }
+  const qint64 source = storedSource == matchSource ? storedSource : qint64(0);
+  // The totals are in both totals indexes, which a write of them rewrites
+  // even when nothing changes: totals summed again alike write the source
+  // and date alone.
+  if (Holds(row->at(2), cms) && Holds(row->at(3), segments) && Holds(row->at(4), largest))
+    return RelativeSql::Run("Update ICWs set MatchSource = ?, DateAdded = ? where Id = ?",
+                            {source, Utilities::LocalTodayIso(), row->at(0)});
   return RelativeSql::Run(
       "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?",
-      {storedSource == matchSource ? storedSource : qint64(0), cms, segments, largest, Utilities::LocalTodayIso(),
-       row->at(0)});
+      {source, cms, segments, largest, Utilities::LocalTodayIso(), row->at(0)});
 }
 
 RowSetPtr ToICW(qint64 a, qint64 b) {

@@ -156,6 +156,16 @@ TEST_F(ICWMethodsTest, UpdateICWSaysWhetherItWroteARow) {
   EXPECT_TRUE(ICWMethods::UpdateICW(b, a, 1, 20.0, 8.0, 0, true));  // replaced
   EXPECT_EQ(totals(), "20.0 1 8.0 0");
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+  // The same totals again: the source and date are still written; a total
+  // stored as NULL is written as the number.
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("UPDATE ICWs SET MatchSource = 3, DateAdded = '2000-01-01'")));
+  EXPECT_TRUE(ICWMethods::UpdateICW(a, b, 1, 20.0, 8.0, 2, true));
+  EXPECT_EQ(totals(), "20.0 1 8.0 0");
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE DateAdded = '2000-01-01'"), 0);
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("UPDATE ICWs SET cMs = NULL, MatchSource = 2")));
+  EXPECT_TRUE(ICWMethods::UpdateICW(a, b, 1, 0.0, 8.0, 2, true));
+  EXPECT_EQ(totals(), "0.0 1 8.0 2");
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE typeof(cMs) = 'real'"), 1);
 
   ASSERT_TRUE(Db()->Execute(QStringLiteral("ALTER TABLE ICWs RENAME TO ICWsOld")));
   EXPECT_FALSE(ICWMethods::UpdateICW(a, b, 9, 90.0, 45.0, 1, false));
